@@ -1,0 +1,72 @@
+// Cost of one prefs operation on a real file store, as the game pays it during play.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "engine/store/prefs.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class bench_store {
+public:
+    bench_store() {
+        std::random_device seed;
+        dir_ = fs::temp_directory_path() /
+               ("arrowkeep-bench-store-" + std::to_string(getpid()) + "-" + std::to_string(seed()));
+        store_.open(dir_ / "prefs.sqlite");
+    }
+    ~bench_store() {
+        store_.close();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    bench_store(const bench_store&) = delete;
+    bench_store& operator=(const bench_store&) = delete;
+    engine::prefs& store() { return store_; }
+
+private:
+    fs::path dir_;
+    engine::prefs store_;
+};
+
+// The game's keys: a few dozen names such as gold, level stars and unlocked items.
+const std::string keys[] = {"gold", "lvl3stars", "item_bow_2", "sound", "kills", "stage"};
+constexpr int key_count = static_cast<int>(std::size(keys));
+
+void set(benchmark::State& state) {
+    bench_store fixture;
+    if (!fixture.store().persistent()) state.SkipWithError("no file store");
+    std::int32_t value = 0;
+    int k = 0;
+    for (auto _ : state) {
+        fixture.store().set(keys[k], ++value);
+        k = k + 1 == key_count ? 0 : k + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(set);
+
+void get(benchmark::State& state) {
+    bench_store fixture;
+    if (!fixture.store().persistent()) state.SkipWithError("no file store");
+    for (int k = 0; k < key_count; ++k) fixture.store().set(keys[k], k * 100);
+    int k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fixture.store().get(keys[k]));
+        k = k + 1 == key_count ? 0 : k + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(get);
+
+}  // namespace
+
+BENCHMARK_MAIN();

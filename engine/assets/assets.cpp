@@ -1,0 +1,756 @@
+#include "engine/assets/assets.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "engine/assets/json_read.hpp"
+#include "engine/core/layers.hpp"
+#include "engine/core/prefab.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/log/log.hpp"
+
+namespace engine {
+
+using nlohmann::json;
+
+void load_context::error(std::string_view message) const {
+    ++errors_;
+    std::string where = file_;
+    if (!pointer.empty()) where += ": " + pointer;
+    log::error(where + ": " + std::string(message));
+}
+
+void load_context::error_at(std::string_view sub_pointer, std::string_view message) const {
+    load_context inner(file_);
+    inner.pointer = pointer + std::string(sub_pointer);
+    inner.error(message);
+    errors_ += inner.errors_;
+}
+
+namespace assets {
+namespace {
+
+struct record_entry {
+    json doc;
+    bool ok = false;
+};
+
+struct database {
+    std::filesystem::path root;
+    bool root_set = false;
+    std::map<std::string, record_entry, std::less<>> records;
+    std::map<std::string, std::shared_ptr<const prefab>, std::less<>> prefabs;
+    std::set<std::string, std::less<>> loading;  // prefabs being built, to catch cycles
+    std::vector<std::pair<std::string, checker>> checkers;
+};
+
+database& db() {
+    static auto* d = new database();
+    return *d;
+}
+
+std::filesystem::path find_default_root() {
+    if (const char* env = std::getenv("ARROWKEEP_ASSETS"); env && *env) return env;
+    std::vector<std::filesystem::path> starts;
+    char exe[4096];
+    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0)
+        starts.push_back(
+            std::filesystem::path(std::string(exe, static_cast<std::size_t>(n))).parent_path());
+    std::error_code ec;
+    starts.push_back(std::filesystem::current_path(ec));
+#ifdef ARROWKEEP_SOURCE_ASSETS
+    starts.push_back(ARROWKEEP_SOURCE_ASSETS);
+#endif
+    for (auto start : starts)
+        for (auto dir = start; !dir.empty(); dir = dir.parent_path()) {
+            if (std::filesystem::is_directory(dir / "assets" / "scenes", ec)) return dir / "assets";
+            if (dir == dir.parent_path()) break;
+        }
+    return "assets";
+}
+
+// Asset paths come from data ("units/" + a name in a level file), so they may never leave
+// the asset root.
+bool safe_path(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        auto cut = path.find('/', at);
+        auto part =
+            path.substr(at, cut == std::string_view::npos ? std::string_view::npos : cut - at);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (part.find('\\') != std::string_view::npos || part.find('\0') != std::string_view::npos)
+            return false;
+        if (cut == std::string_view::npos) break;
+        at = cut + 1;
+    }
+    return true;
+}
+
+std::string display_name(std::string_view path) { return "assets/" + std::string(path) + ".json"; }
+
+std::string line_column(const std::string& text, std::size_t byte) {
+    int line = 1, col = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(col);
+}
+
+// Natural order: digit runs compare by value.
+bool natural_less(const std::string& a, const std::string& b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (std::isdigit(static_cast<unsigned char>(a[i])) &&
+            std::isdigit(static_cast<unsigned char>(b[j]))) {
+            std::size_t ie = i, je = j;
+            while (ie < a.size() && std::isdigit(static_cast<unsigned char>(a[ie]))) ++ie;
+            while (je < b.size() && std::isdigit(static_cast<unsigned char>(b[je]))) ++je;
+            auto na = a.substr(i, ie - i), nb = b.substr(j, je - j);
+            na.erase(0, std::min(na.find_first_not_of('0'), na.size() - 1));
+            nb.erase(0, std::min(nb.find_first_not_of('0'), nb.size() - 1));
+            if (na.size() != nb.size()) return na.size() < nb.size();
+            if (na != nb) return na < nb;
+            i = ie;
+            j = je;
+        } else {
+            if (a[i] != b[j]) return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
+bool looks_like_prefab(const json& j) {
+    return j.is_object() &&
+           (j.contains("components") || j.contains("children") || j.contains("extends"));
+}
+
+// --- prefab building -------------------------------------------------------------------
+
+struct pending_ref {
+    component* owner;
+    const field_info* field;
+    std::vector<std::string> paths;
+    std::string pointer;
+};
+
+class builder {
+public:
+    builder(load_context& ctx, object& root) : ctx_(ctx), root_(root) {}
+
+    void build(const json& j, object& target) {
+        if (!j.is_object()) {
+            ctx_.error("expected an object, got " + json_read::kind_of(j));
+            return;
+        }
+        read_identity(j, target);
+        if (auto it = j.find("components"); it != j.end()) {
+            if (!it->is_array()) {
+                ctx_.error_at("/components", "expected an array, got " + json_read::kind_of(*it));
+            } else {
+                for (std::size_t i = 0; i < it->size(); ++i)
+                    scoped((*it)[i], "/components/" + std::to_string(i),
+                           [&](const json& c) { add_component(c, target); });
+            }
+        }
+        if (auto it = j.find("children"); it != j.end()) {
+            if (!it->is_array()) {
+                ctx_.error_at("/children", "expected an array, got " + json_read::kind_of(*it));
+            } else {
+                for (std::size_t i = 0; i < it->size(); ++i) {
+                    const json& cj = (*it)[i];
+                    std::string name =
+                        cj.is_object() && cj.contains("name") && cj["name"].is_string()
+                            ? cj["name"].get<std::string>()
+                            : "object";
+                    object& child = target.owner_scene().create(name, &target);
+                    scoped(cj, "/children/" + std::to_string(i),
+                           [&](const json& c) { build(c, child); });
+                }
+            }
+        }
+    }
+
+    // Handles are resolved once the whole tree exists.
+    void resolve() {
+        for (auto& p : refs_) {
+            load_context at(ctx_.file());
+            at.pointer = p.pointer;
+            void* addr = p.field->address(*p.owner);
+            if (p.field->list) p.field->assign(addr, nullptr, true);
+            for (std::size_t i = 0; i < p.paths.size(); ++i) {
+                if (p.field->list) at.pointer = p.pointer + "/" + std::to_string(i);
+                void* target = p.field->kind == field_kind::object_ref
+                                   ? static_cast<void*>(find_object(p.paths[i], at))
+                                   : static_cast<void*>(find_component(p.paths[i], *p.field, at));
+                if (target) p.field->assign(addr, target, false);
+            }
+        }
+    }
+
+private:
+    template <class F>
+    void scoped(const json& j, const std::string& sub, F&& f) {
+        std::string saved = ctx_.pointer;
+        ctx_.pointer += sub;
+        f(j);
+        ctx_.pointer = saved;
+    }
+
+    void read_identity(const json& j, object& o) {
+        std::string name = o.name(), tag = o.tag();
+        if (json_read::read_member(j, "name", name, ctx_)) o.set_name(name);
+        if (json_read::read_member(j, "tag", tag, ctx_)) o.set_tag(tag);
+        if (auto it = j.find("layer"); it != j.end()) {
+            if (it->is_string()) {
+                int layer = layers::from_name(it->get<std::string>());
+                if (layer < 0)
+                    ctx_.error_at("/layer", "unknown layer \"" + it->get<std::string>() + "\"");
+                else
+                    o.set_layer(layer);
+            } else {
+                int layer = o.layer();
+                scoped(*it, "/layer", [&](const json& v) {
+                    if (json_read::read(v, layer, ctx_)) {
+                        if (layer < 0 || layer >= layers::count)
+                            ctx_.error("layer " + std::to_string(layer) + " is out of range 0..31");
+                        else
+                            o.set_layer(layer);
+                    }
+                });
+            }
+        }
+        bool active = true;
+        if (json_read::read_member(j, "active", active, ctx_)) o.set_active(active);
+        vec3 pos = o.local_position();
+        if (json_read::read_member(j, "position", pos, ctx_)) o.set_local_position(pos);
+        float rot = o.local_rotation();
+        if (json_read::read_member(j, "rotation", rot, ctx_)) o.set_local_rotation(rot);
+        if (auto it = j.find("scale"); it != j.end()) {
+            if (it->is_number()) {
+                float s = it->get<float>();
+                o.set_local_scale(vec3{s, s, 1});
+            } else {
+                vec3 s = o.local_scale();
+                s.z = 1;
+                if (json_read::read_member(j, "scale", s, ctx_)) o.set_local_scale(s);
+            }
+        }
+        static const std::set<std::string, std::less<>> known = {
+            "name",     "tag",   "layer",      "active",  "position",
+            "rotation", "scale", "components", "children"};
+        for (auto& [key, value] : j.items())
+            if (!known.count(key)) ctx_.error_at("/" + key, "unknown key \"" + key + "\"");
+    }
+
+    void add_component(const json& j, object& target) {
+        if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+            ctx_.error("a component needs a \"type\" string");
+            return;
+        }
+        std::string type_name = j["type"].get<std::string>();
+        const component_type* type = component_registry::get().find(type_name);
+        if (!type) {
+            ctx_.error_at("/type", "unknown component \"" + type_name + "\"");
+            return;
+        }
+        component& c = target.attach(type->create());
+        for (auto& [key, value] : j.items()) {
+            if (key == "type") continue;
+            if (key == "enabled") {
+                bool on = true;
+                scoped(value, "/enabled", [&](const json& v) {
+                    if (json_read::read(v, on, ctx_)) c.set_enabled(on);
+                });
+                continue;
+            }
+            const field_info* f = type->find_field(key);
+            if (!f) {
+                ctx_.error_at("/" + key, "unknown field \"" + key + "\" of " + type_name);
+                continue;
+            }
+            scoped(value, "/" + key, [&](const json& v) { read_field(v, *f, c); });
+        }
+    }
+
+    template <class T>
+    void read_list(const json& j, std::vector<T>& out) {
+        if (!j.is_array()) {
+            ctx_.error("expected an array, got " + json_read::kind_of(j));
+            return;
+        }
+        std::vector<T> values;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            T v{};
+            scoped(j[i], "/" + std::to_string(i), [&](const json& e) {
+                if (json_read::read(e, v, ctx_)) values.push_back(v);
+            });
+        }
+        out = std::move(values);
+    }
+
+    template <class T>
+    void read_one(const json& j, void* addr, bool list) {
+        if (list)
+            read_list(j, *static_cast<std::vector<T>*>(addr));
+        else
+            json_read::read(j, *static_cast<T*>(addr), ctx_);
+    }
+
+    bool read_enum(const json& j, const field_info& f, int& out) {
+        if (j.is_string()) {
+            auto name = j.get<std::string>();
+            for (std::size_t i = 0; i < f.enum_names.size(); ++i)
+                if (f.enum_names[i] == name) {
+                    out = static_cast<int>(i);
+                    return true;
+                }
+            std::string names;
+            for (auto& n : f.enum_names) names += (names.empty() ? "" : ", ") + n;
+            ctx_.error("unknown value \"" + name + "\" (one of: " + names + ")");
+            return false;
+        }
+        int v = 0;
+        if (!json_read::read(j, v, ctx_)) return false;
+        if (v < 0 || v >= static_cast<int>(f.enum_names.size())) {
+            ctx_.error("value " + std::to_string(v) + " is out of range");
+            return false;
+        }
+        out = v;
+        return true;
+    }
+
+    void read_field(const json& j, const field_info& f, component& c) {
+        void* addr = f.address(c);
+        switch (f.kind) {
+            case field_kind::boolean:
+                if (f.list) {
+                    ctx_.error("lists of booleans are not supported");
+                } else {
+                    read_one<bool>(j, addr, false);
+                }
+                break;
+            case field_kind::integer:
+                read_one<int>(j, addr, f.list);
+                break;
+            case field_kind::number:
+                read_one<float>(j, addr, f.list);
+                break;
+            case field_kind::text:
+                read_one<std::string>(j, addr, f.list);
+                break;
+            case field_kind::vec2:
+                read_one<vec2>(j, addr, f.list);
+                break;
+            case field_kind::vec3:
+                read_one<vec3>(j, addr, f.list);
+                break;
+            case field_kind::color:
+                read_one<color>(j, addr, f.list);
+                break;
+            case field_kind::enumeration:
+                if (f.list) {
+                    auto& out = *static_cast<std::vector<int>*>(addr);
+                    if (!j.is_array()) {
+                        ctx_.error("expected an array, got " + json_read::kind_of(j));
+                        break;
+                    }
+                    out.clear();
+                    for (std::size_t i = 0; i < j.size(); ++i)
+                        scoped(j[i], "/" + std::to_string(i), [&](const json& e) {
+                            int v = 0;
+                            if (read_enum(e, f, v)) out.push_back(v);
+                        });
+                } else {
+                    read_enum(j, f, *static_cast<int*>(addr));
+                }
+                break;
+            case field_kind::object_ref:
+            case field_kind::component_ref: {
+                pending_ref p{&c, &f, {}, ctx_.pointer};
+                if (f.list) {
+                    std::vector<std::string> paths;
+                    read_list(j, paths);
+                    p.paths = std::move(paths);
+                } else {
+                    std::string path;
+                    if (!json_read::read(j, path, ctx_)) break;
+                    p.paths.push_back(path);
+                }
+                refs_.push_back(std::move(p));
+                break;
+            }
+            case field_kind::prefab_ref:
+                if (f.list) {
+                    std::vector<std::string> paths;
+                    read_list(j, paths);
+                    auto& out = *static_cast<std::vector<prefab_ref>*>(addr);
+                    out.clear();
+                    for (std::size_t i = 0; i < paths.size(); ++i)
+                        scoped(j[i], "/" + std::to_string(i),
+                               [&](const json&) { out.push_back(read_prefab_ref(paths[i])); });
+                } else {
+                    std::string path;
+                    if (json_read::read(j, path, ctx_))
+                        *static_cast<prefab_ref*>(addr) = read_prefab_ref(path);
+                }
+                break;
+            case field_kind::asset_path:
+                if (f.list) {
+                    std::vector<std::string> paths;
+                    read_list(j, paths);
+                    auto& out = *static_cast<std::vector<asset_path>*>(addr);
+                    out.clear();
+                    for (std::size_t i = 0; i < paths.size(); ++i)
+                        scoped(j[i], "/" + std::to_string(i),
+                               [&](const json&) { out.push_back(read_asset_path(paths[i])); });
+                } else {
+                    std::string path;
+                    if (json_read::read(j, path, ctx_))
+                        *static_cast<asset_path*>(addr) = read_asset_path(path);
+                }
+                break;
+            case field_kind::custom:
+                if (f.load)
+                    f.load(addr, j, ctx_);
+                else
+                    ctx_.error("field \"" + f.name + "\" cannot be read from assets");
+                break;
+        }
+    }
+
+    prefab_ref read_prefab_ref(const std::string& path) {
+        prefab_ref ref{path, nullptr};
+        if (path.empty()) return ref;
+        if (!exists(path)) {
+            ctx_.error("missing asset \"" + path + "\"");
+            return ref;
+        }
+        ref.asset = load_prefab(path);
+        if (!ref.asset) ctx_.error("asset \"" + path + "\" could not be loaded");
+        return ref;
+    }
+
+    asset_path read_asset_path(const std::string& path) {
+        if (!path.empty() && !exists(path)) ctx_.error("missing asset \"" + path + "\"");
+        return asset_path{path};
+    }
+
+    object* find_object(const std::string& path, const load_context& at) {
+        object* o = root_.find(path);
+        if (!o) at.error("no object at \"" + path + "\" in this asset");
+        return o;
+    }
+
+    component* find_component(const std::string& path, const field_info& f,
+                              const load_context& at) {
+        object* o = find_object(path, at);
+        if (!o) return nullptr;
+        for (auto& c : o->components())
+            if (f.accepts && f.accepts(c.get())) return c.get();
+        at.error("no fitting component on \"" + path + "\" for field \"" + f.name + "\"");
+        return nullptr;
+    }
+
+    load_context& ctx_;
+    object& root_;
+    std::vector<pending_ref> refs_;
+};
+
+// --- extends: a prefab that starts from another and overrides what differs -----------------
+
+void merge_object(json& base, const json& over);
+
+void merge_components(json& base, const json& over) {
+    if (!base.is_array()) base = json::array();
+    std::vector<bool> used(base.size(), false);
+    for (auto& c : over) {
+        bool merged = false;
+        if (c.is_object() && c.contains("type"))
+            for (std::size_t i = 0; i < base.size(); ++i)
+                if (!used[i] && base[i].is_object() && base[i].value("type", "") == c["type"]) {
+                    for (auto& [k, v] : c.items()) base[i][k] = v;
+                    used[i] = merged = true;
+                    break;
+                }
+        if (!merged) base.push_back(c);
+    }
+}
+
+void merge_object(json& base, const json& over) {
+    for (auto& [key, value] : over.items()) {
+        if (key == "components")
+            merge_components(base["components"], value);
+        else if (key == "children" && base.contains("children") && base["children"].is_array() &&
+                 value.is_array())
+            for (auto& c : value) base["children"].push_back(c);
+        else
+            base[key] = value;
+    }
+}
+
+json* find_json_child(json& node, std::string_view path) {
+    json* at = &node;
+    while (!path.empty()) {
+        auto cut = path.find('/');
+        std::string part(path.substr(0, cut));
+        path = cut == std::string_view::npos ? std::string_view{} : path.substr(cut + 1);
+        if (part.empty() || part == ".") continue;
+        json* next = nullptr;
+        if (at->contains("children") && (*at)["children"].is_array())
+            for (auto& c : (*at)["children"])
+                if (c.is_object() && c.value("name", "") == part) {
+                    next = &c;
+                    break;
+                }
+        if (!next) return nullptr;
+        at = next;
+    }
+    return at;
+}
+
+bool resolve_extends(json& doc, load_context& ctx, int depth = 0) {
+    if (!doc.is_object() || !doc.contains("extends")) return true;
+    if (depth > 16) {
+        ctx.error_at("/extends", "prefabs extend each other in a loop");
+        return false;
+    }
+    if (!doc["extends"].is_string()) {
+        ctx.error_at("/extends", "expected a string, got " + json_read::kind_of(doc["extends"]));
+        return false;
+    }
+    std::string base_path = doc["extends"].get<std::string>();
+    const json* base_doc = record(base_path);
+    if (!base_doc) {
+        ctx.error_at("/extends", "missing asset \"" + base_path + "\"");
+        return false;
+    }
+    json merged = *base_doc;
+    load_context base_ctx(display_name(base_path));
+    if (!resolve_extends(merged, base_ctx, depth + 1)) return false;
+    json over = doc;
+    over.erase("extends");
+    json overrides = json::object();
+    if (over.contains("override")) {
+        overrides = over["override"];
+        over.erase("override");
+    }
+    merge_object(merged, over);
+    if (!overrides.is_object()) {
+        ctx.error_at("/override", "expected an object, got " + json_read::kind_of(overrides));
+    } else {
+        for (auto& [path, value] : overrides.items()) {
+            json* target = find_json_child(merged, path);
+            if (!target) {
+                ctx.error_at("/override/" + path,
+                             "no object at \"" + path + "\" in \"" + base_path + "\"");
+                continue;
+            }
+            if (value.is_object()) merge_object(*target, value);
+        }
+    }
+    doc = std::move(merged);
+    return true;
+}
+
+}  // namespace
+
+void set_root(const std::filesystem::path& r) {
+    db().root = r;
+    db().root_set = true;
+    clear_cache();
+}
+
+const std::filesystem::path& root() {
+    if (!db().root_set) {
+        db().root = find_default_root();
+        db().root_set = true;
+    }
+    return db().root;
+}
+
+std::filesystem::path file_of(std::string_view path) {
+    return root() / (std::string(path) + ".json");
+}
+
+bool exists(std::string_view path) {
+    std::error_code ec;
+    return safe_path(path) && std::filesystem::is_regular_file(file_of(path), ec);
+}
+
+std::vector<std::string> list(std::string_view folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (!folder.empty() && !safe_path(folder)) return out;
+    auto dir = root() / std::string(folder);
+    for (auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+        std::string stem = e.path().stem().string();
+        out.push_back(folder.empty() ? stem : std::string(folder) + "/" + stem);
+    }
+    std::sort(out.begin(), out.end(), natural_less);
+    return out;
+}
+
+int count(std::string_view folder) { return static_cast<int>(list(folder).size()); }
+
+const json* record(std::string_view path) {
+    auto& d = db();
+    if (auto it = d.records.find(path); it != d.records.end())
+        return it->second.ok ? &it->second.doc : nullptr;
+    record_entry& e = d.records[std::string(path)];
+    std::string name = display_name(path);
+    if (!safe_path(path)) {
+        log::error("bad asset path \"" + std::string(path) + "\"");
+        return nullptr;
+    }
+    std::ifstream in(file_of(path), std::ios::binary);
+    if (!in) {
+        log::error(name + ": missing asset \"" + std::string(path) + "\"");
+        return nullptr;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    try {
+        e.doc = json::parse(text);
+        e.ok = true;
+    } catch (const json::parse_error& err) {
+        std::string what = err.what();
+        auto cut = what.find("parse error");
+        log::error(name + ":" + line_column(text, err.byte > 0 ? err.byte - 1 : 0) +
+                   ": syntax error: " + (cut == std::string::npos ? what : what.substr(cut)));
+        return nullptr;
+    }
+    return &e.doc;
+}
+
+std::shared_ptr<const prefab> load_prefab(std::string_view path) {
+    auto& d = db();
+    if (auto it = d.prefabs.find(path); it != d.prefabs.end()) return it->second;
+    if (d.loading.count(path)) {
+        log::error(display_name(path) + ": the prefab refers to itself");
+        return nullptr;
+    }
+    const json* doc = record(path);
+    if (!doc) {
+        d.prefabs[std::string(path)] = nullptr;
+        return nullptr;
+    }
+    d.loading.insert(std::string(path));
+    load_context ctx(display_name(path));
+    json resolved = *doc;
+    std::shared_ptr<prefab> p;
+    if (resolve_extends(resolved, ctx)) {
+        resolved.erase("extends");
+        p = std::make_shared<prefab>(std::string(path));
+        builder b(ctx, p->root());
+        b.build(resolved, p->root());
+        b.resolve();
+    }
+    d.loading.erase(std::string(path));
+    d.prefabs[std::string(path)] = p;
+    return p;
+}
+
+bool load_scene(std::string_view path, scene& target) {
+    const json* doc = record(path);
+    if (!doc) return false;
+    load_context ctx(display_name(path));
+    if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
+        ctx.error("a scene needs an \"objects\" array");
+        return false;
+    }
+    // The scene is built as a template first, so every field and handle is in place before
+    // anything wakes; then it is copied into the running scene in one go.
+    prefab holder{std::string(path)};
+    builder b(ctx, holder.root());
+    {
+        // Report locations as "/objects/i/..." rather than the holder's "/children/i/...".
+        const json& objects = (*doc)["objects"];
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const json& oj = objects[i];
+            std::string name = oj.is_object() && oj.contains("name") && oj["name"].is_string()
+                                   ? oj["name"].get<std::string>()
+                                   : "object";
+            object& o = prefab::library().create(name, &holder.root());
+            ctx.pointer = "/objects/" + std::to_string(i);
+            b.build(oj, o);
+        }
+        ctx.pointer.clear();
+    }
+    b.resolve();
+    instantiate_children(holder.root(), target);
+    return ctx.errors() == 0;
+}
+
+void clear_cache() {
+    db().records.clear();
+    db().prefabs.clear();
+}
+
+void add_checker(std::string prefix, checker check) {
+    for (auto& [p, c] : db().checkers)
+        if (p == prefix) {
+            c = std::move(check);
+            return;
+        }
+    db().checkers.emplace_back(std::move(prefix), std::move(check));
+}
+
+int check_all() {
+    int before = log::error_count();
+    clear_cache();
+    std::vector<std::string> all;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root(), ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+        auto rel = std::filesystem::relative(it->path(), root(), ec).replace_extension("");
+        all.push_back(rel.generic_string());
+    }
+    std::sort(all.begin(), all.end(), natural_less);
+    for (auto& path : all) {
+        const checker* chosen = nullptr;
+        std::size_t best = 0;
+        for (auto& [prefix, check] : db().checkers)
+            if (path.rfind(prefix, 0) == 0 && prefix.size() >= best) {
+                chosen = &check;
+                best = prefix.size();
+            }
+        if (chosen) {
+            (*chosen)(path);
+            continue;
+        }
+        const json* doc = record(path);
+        if (!doc) continue;
+        if (path.rfind("scenes/", 0) == 0) {
+            scene scratch(false);
+            load_scene(path, scratch);
+        } else if (looks_like_prefab(*doc)) {
+            load_prefab(path);
+        }
+    }
+    clear_cache();
+    return log::error_count() - before;
+}
+
+}  // namespace assets
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// The asset database. Assets are JSON files under the asset root, named by path without the
+// extension: "units/swordm" is <root>/units/swordm.json. Each is read once and shared.
+// Faults are logged as "<file>: <JSON location>: <what is wrong>" and never crash the game.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class prefab;
+class scene;
+class object;
+
+namespace assets {
+
+// Where assets are read from. By default: $ARROWKEEP_ASSETS, else the first "assets" folder
+// found beside the program or above the working directory.
+void set_root(const std::filesystem::path& root);
+const std::filesystem::path& root();
+std::filesystem::path file_of(std::string_view path);
+
+bool exists(std::string_view path);
+// The number of assets directly in a folder, and their paths in natural order
+// ("lvls/2" before "lvls/10").
+int count(std::string_view folder);
+std::vector<std::string> list(std::string_view folder);
+
+// A data record: the parsed JSON, or nullptr (with the fault logged) if missing or bad.
+const nlohmann::json* record(std::string_view path);
+// A prefab: an object tree built from the asset. nullptr (fault logged) if it cannot load.
+std::shared_ptr<const prefab> load_prefab(std::string_view path);
+// Builds every object of a scene asset ({"objects": [...]}) into `target`.
+bool load_scene(std::string_view path, scene& target);
+
+// Forgets everything loaded (tests and the asset check use this).
+void clear_cache();
+
+// Modules that own an asset kind check it here: every asset whose path starts with `prefix`
+// is handed to `check`, which reports faults through the log. Assets under no prefix are
+// checked as prefabs when they look like one, else only parsed.
+using checker = std::function<void(std::string_view path)>;
+void add_checker(std::string prefix, checker check);
+// Loads every asset under the root and returns how many errors were logged while doing it.
+int check_all();
+
+}  // namespace assets
+
+// Where the fault is: the asset's file and the JSON location being read. Component field
+// readers report through it.
+class load_context {
+public:
+    explicit load_context(std::string file) : file_(std::move(file)) {}
+    const std::string& file() const { return file_; }
+    std::string pointer;  // JSON pointer of what is being read, e.g. "/components/0/speed"
+    void error(std::string_view message) const;
+    void error_at(std::string_view sub_pointer, std::string_view message) const;
+    int errors() const { return errors_; }
+
+private:
+    std::string file_;
+    mutable int errors_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include "engine/core/component.hpp"
+
+#include "engine/core/registry.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/log/log.hpp"
+
+namespace engine {
+
+namespace detail {
+slot_id slot_of(const component* c) { return c->slot_; }
+}  // namespace detail
+
+component::component() : slot_(detail::slot_table::get().issue(this)) {}
+
+component::~component() { detail::slot_table::get().release(slot_); }
+
+scene& component::owner_scene() const { return owner_->owner_scene(); }
+
+void component::set_enabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!owner_ || destroyed_ || !created_ || !owner_->active_in_hierarchy()) return;
+    if (on && !live_) {
+        live_ = true;
+        on_enable();
+        if (live_) owner_scene().component_enabled(*this);
+    } else if (!on && live_) {
+        live_ = false;
+        owner_scene().component_disabled(*this);
+        on_disable();
+    }
+}
+
+std::string component::type_name() const {
+    if (type_) return type_->name;
+    return typeid(*this).name();
+}
+
+routine_handle component::start_routine(routine r) {
+    if (!owner_ || destroyed_ || !owner_->active_in_hierarchy()) {
+        log::warning("routine not started: its owner is inactive", this);
+        return {};
+    }
+    scene& s = owner_scene();
+    return routine_handle(s.routines().start(this, std::move(r), s.clock().now()));
+}
+
+void component::stop_routine(const routine_handle& r) { r.stop(); }
+
+void component::stop_all_routines() {
+    auto ids = routines_;
+    for (auto id : ids) routine_handle(id).stop();
+}
+
+}  // namespace engine
+
+namespace engine {
+std::vector<std::uint64_t>& routine_owner_access::list(component& c) { return c.routines_; }
+}  // namespace engine

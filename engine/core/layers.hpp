@@ -1,0 +1,17 @@
+#pragma once
+// The names of the 32 physics layers. Objects keep a layer number; assets and game code may
+// name layers instead. Unnamed layers have an empty name.
+
+#include <string>
+#include <string_view>
+
+namespace engine::layers {
+
+inline constexpr int count = 32;
+
+// -1 when no layer has that name.
+int from_name(std::string_view name);
+const std::string& name_of(int layer);
+void set_name(int layer, std::string name);
+
+}  // namespace engine::layers

@@ -1,0 +1,128 @@
+#pragma once
+// The scene: owns the object trees, runs the loop, defers destruction and keeps the clock
+// and the routines. One scene is current at a time; game code reaches it through
+// scene::current().
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.hpp"
+#include "engine/time/clock.hpp"
+#include "engine/time/routine_scheduler.hpp"
+
+namespace engine {
+
+// Engine services that run at fixed points of the loop (physics, input, drawing).
+class scene_system {
+public:
+    virtual ~scene_system() = default;
+    virtual void frame_begin(scene&) {}   // before anything else in a frame (input)
+    virtual void fixed_step(scene&) {}    // after the components' fixed-step callbacks
+    virtual void after_update(scene&) {}  // after the frame and after-frame callbacks
+    virtual void draw(scene&) {}          // last, once the frame's state is final
+    virtual void object_destroyed(object&) {}
+};
+
+class scene {
+public:
+    // A scene that is not made current never becomes what game code talks to (the prefab
+    // library is one).
+    explicit scene(bool make_current = true);
+    ~scene();
+    scene(const scene&) = delete;
+    scene& operator=(const scene&) = delete;
+
+    // The scene game code talks to: the newest one constructed, unless told otherwise.
+    static scene* current();
+    void make_current();
+
+    // A new object, active, at the origin; a root unless a parent is given.
+    object& create(std::string name = "object", object* parent = nullptr);
+    const std::vector<std::unique_ptr<object>>& roots() const { return roots_; }
+
+    // Searches: active objects only, in hierarchy order.
+    object* find(std::string_view name) const;
+    object* find_with_tag(std::string_view tag) const;
+    std::vector<object*> find_all_with_tag(std::string_view tag) const;
+    // Every component of a kind, inactive ones too unless told otherwise.
+    template <class T>
+    std::vector<T*> find_all(bool include_inactive = true) const {
+        std::vector<T*> out;
+        for (auto& r : roots_)
+            if (include_inactive || r->active_self())
+                for (auto* c : r->get_components_in_children<T>(include_inactive)) out.push_back(c);
+        return out;
+    }
+
+    // Destruction is deferred to the end of the frame, or until `delay` seconds of game time
+    // have passed. destroy_now takes effect at once; the memory is kept until the frame ends,
+    // so code still running on the object's behalf is safe.
+    void destroy(object& o, double delay = 0);
+    void destroy(component& c, double delay = 0);
+    void destroy_now(object& o);
+    void destroy_now(component& c);
+
+    // Runs one frame: frame_begin, pending starts, the fixed steps the time owes, the frame
+    // callbacks and routines, the after-frame callbacks, due destructions, then drawing.
+    void step(double frame_seconds);
+    void set_focus(bool focused);
+    bool focused() const { return focused_; }
+
+    engine::clock& clock() { return clock_; }
+    const engine::clock& clock() const { return clock_; }
+    routine_scheduler& routines() { return routines_; }
+
+    void add_system(scene_system& s);
+    void remove_system(scene_system& s);
+    // A system of the given kind, if one was added.
+    template <class T>
+    T* system() const {
+        for (auto* s : systems_)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
+
+    // Used by objects and components to keep the scene's lists in step with their state.
+    void adopt_root(std::unique_ptr<object> o);
+    std::unique_ptr<object> release(object& o);  // detaches o from its parent or the roots
+    void component_enabled(component& c);
+    void component_disabled(component& c);
+
+private:
+    friend class object;
+    friend struct prefab_access;
+    void propagate_activity(object& top, bool on);
+    void bring_up(component& c);  // create and enable a component on an active object
+    void run_starts();
+    void run_list(int list, void (component::*call)());
+    void compact_lists();
+    void run_destructions();
+    void destroy_tree(object& o);
+    void end_component(component& c);
+
+    std::vector<std::unique_ptr<object>> roots_;
+    std::vector<component*> lists_[3];
+    bool list_dirty_[3] = {false, false, false};
+    std::vector<handle<component>> pending_starts_;
+    struct timed_destroy {
+        double when;
+        handle<object> target_object;
+        handle<component> target_component;
+    };
+    std::vector<timed_destroy> destroy_queue_;
+    std::vector<std::unique_ptr<object>> dead_objects_;
+    std::vector<std::unique_ptr<component>> dead_components_;
+    std::vector<scene_system*> systems_;
+    engine::clock clock_;
+    routine_scheduler routines_;
+    bool focused_ = true;
+    scene* previous_ = nullptr;
+};
+
+// Shorthands on the current scene.
+void destroy(object& o, double delay = 0);
+void destroy(component& c, double delay = 0);
+
+}  // namespace engine

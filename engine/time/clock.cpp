@@ -1,0 +1,65 @@
+#include "engine/time/clock.hpp"
+
+#include <algorithm>
+
+#include "engine/core/scene.hpp"
+
+namespace engine {
+
+int clock::begin_frame(double seconds) {
+    seconds = std::max(0.0, seconds);
+    unscaled_delta_ = seconds;
+    real_time_ += seconds;
+    // A long frame (a hitch, a debugger stop) advances the game at most max_fixed_steps.
+    double scaled = std::min(seconds * scale_, max_fixed_steps * fixed_delta);
+    delta_ = scaled;
+    time_ += scaled;
+    ++frames_;
+    accumulator_ += scaled;
+    int steps = 0;
+    // The small epsilon keeps 0.02 + 0.02 + ... from losing a step to rounding.
+    while (accumulator_ + 1e-9 >= fixed_delta && steps < max_fixed_steps) {
+        accumulator_ -= fixed_delta;
+        ++steps;
+    }
+    if (accumulator_ < 0) accumulator_ = 0;
+    return steps;
+}
+
+void clock::begin_fixed_step() {
+    in_fixed_step_ = true;
+    fixed_time_ += fixed_delta;
+    ++fixed_steps_;
+}
+
+namespace time {
+namespace {
+const clock& fallback() {
+    static clock c;
+    return c;
+}
+clock* current_clock() {
+    scene* s = scene::current();
+    return s ? &s->clock() : nullptr;
+}
+}  // namespace
+
+const clock& get() {
+    clock* c = current_clock();
+    return c ? *c : fallback();
+}
+double now() { return get().now(); }
+double delta() { return get().delta(); }
+double fixed_delta() { return clock::fixed_delta; }
+double scale() { return get().scale(); }
+void set_scale(double s) {
+    if (clock* c = current_clock()) c->set_scale(s);
+}
+std::uint64_t frame_count() { return get().frame_count(); }
+void set_target_frame_rate(int fps) {
+    if (clock* c = current_clock()) c->set_target_frame_rate(fps);
+}
+int target_frame_rate() { return get().target_frame_rate(); }
+}  // namespace time
+
+}  // namespace engine

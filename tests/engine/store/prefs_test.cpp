@@ -1,0 +1,436 @@
+#include "engine/store/prefs.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/log/log.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::log_level;
+using engine::prefs;
+
+class temp_dir {
+public:
+    temp_dir() {
+        std::random_device seed;
+        path_ = fs::temp_directory_path() /
+                ("arrowkeep-prefs-" + std::to_string(getpid()) + "-" + std::to_string(seed()));
+        fs::create_directories(path_);
+    }
+    ~temp_dir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    temp_dir(const temp_dir&) = delete;
+    temp_dir& operator=(const temp_dir&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+fs::path operator+(fs::path path, std::string_view suffix) {
+    path += suffix;
+    return path;
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::optional<std::string> read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs SQL on a file behind the store's back, the way another tool or a bug would.
+void run_sql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+std::string journal_mode(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::string mode;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
+        sqlite3_exec(
+            db, "PRAGMA journal_mode",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+                return 0;
+            },
+            &mode, nullptr);
+    }
+    sqlite3_close(db);
+    return mode;
+}
+
+const std::vector<std::pair<std::string, std::int32_t>> odd_entries = {
+    {"gold", 1250},
+    {"", 7},
+    {"a", -1},
+    {std::string("a\0b", 3), 2},
+    {"it's \"quoted\"", std::numeric_limits<std::int32_t>::max()},
+    {"x'); DELETE FROM prefs; --", std::numeric_limits<std::int32_t>::min()},
+    {"\xD0\xB7\xD0\xBE\xD0\xBB\xD0\xBE\xD1\x82\xD0\xBE \xE2\x9A\x94", 0},
+    {std::string(300, 'k'), 42},
+};
+
+TEST(Prefs, KeepsValuesUnderAnyKeyInMemoryAndOnDisk) {
+    temp_dir dir;
+    prefs in_memory;
+    prefs on_disk(dir.path() / "prefs.sqlite");
+    ASSERT_FALSE(in_memory.persistent());
+    ASSERT_TRUE(on_disk.persistent());
+
+    for (prefs* store : {&in_memory, &on_disk}) {
+        engine::log::capture cap;
+        for (const auto& [key, value] : odd_entries) store->set(key, value);
+        for (const auto& [key, value] : odd_entries) {
+            EXPECT_TRUE(store->has(key)) << key;
+            EXPECT_EQ(store->get(key, 99), value) << key;
+        }
+        EXPECT_FALSE(store->has("missing"));
+        EXPECT_EQ(store->get("missing"), 0);
+        EXPECT_EQ(store->get("missing", -5), -5);
+        // A default string_view has no data pointer; it must still mean the empty key.
+        EXPECT_EQ(store->get(std::string_view{}, 99), 7);
+
+        store->set("gold", 3);
+        store->set("gold", -3);
+        EXPECT_EQ(store->get("gold"), -3);
+        store->remove("gold");
+        EXPECT_FALSE(store->has("gold"));
+        EXPECT_EQ(store->get("gold", 11), 11);
+        EXPECT_EQ(store->get("a"), -1);
+        store->clear();
+        EXPECT_FALSE(store->has("a"));
+        EXPECT_TRUE(cap.entries().empty());
+    }
+}
+
+TEST(Prefs, ValuesPersistAcrossCloseAndReopen) {
+    temp_dir dir;
+    const fs::path file = dir.path() / "not" / "yet" / "there" / "prefs.sqlite";
+    engine::log::capture cap;
+    {
+        prefs store;
+        ASSERT_TRUE(store.open(file));
+        EXPECT_EQ(store.file(), file);
+        for (const auto& [key, value] : odd_entries) store.set(key, value);
+        store.set("a", 5);
+        store.remove("gold");
+    }
+    EXPECT_EQ(journal_mode(file), "wal");
+
+    prefs store(file);
+    ASSERT_TRUE(store.persistent());
+    for (const auto& [key, value] : odd_entries) {
+        if (key == "gold") continue;
+        EXPECT_EQ(store.get(key, 99), key == "a" ? 5 : value) << key;
+    }
+    EXPECT_FALSE(store.has("gold"));
+
+    store.close();
+    EXPECT_FALSE(store.persistent());
+    EXPECT_TRUE(store.file().empty());
+    EXPECT_FALSE(store.has("a"));
+    EXPECT_TRUE(cap.entries().empty());
+}
+
+TEST(Prefs, GlobalWorksInMemoryUntilOpened) {
+    temp_dir dir;
+    engine::log::capture cap;
+    prefs& global = prefs::global();
+    ASSERT_EQ(&global, &prefs::global());
+    ASSERT_FALSE(global.persistent());
+    global.set("early", 4);
+    EXPECT_EQ(global.get("early"), 4);
+
+    ASSERT_TRUE(global.open(dir.path() / "prefs.sqlite"));
+    EXPECT_FALSE(global.has("early"));
+    global.set("late", 8);
+    global.close();
+
+    EXPECT_EQ(prefs(dir.path() / "prefs.sqlite").get("late"), 8);
+    EXPECT_TRUE(cap.entries().empty());
+}
+
+class scoped_env {
+public:
+    explicit scoped_env(const char* name) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+    }
+    ~scoped_env() { assign(old_ ? old_->c_str() : nullptr); }
+    scoped_env(const scoped_env&) = delete;
+    scoped_env& operator=(const scoped_env&) = delete;
+    void assign(const char* value) {
+        if (value)
+            setenv(name_, value, 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(Prefs, DefaultDataDirFollowsTheEnvironment) {
+    struct row {
+        const char* xdg;
+        const char* home;
+        fs::path expected;
+    };
+    const row rows[] = {
+        {"/xdg/data", "/home/p", "/xdg/data/arrowkeep"},
+        {"", "/home/p", "/home/p/.local/share/arrowkeep"},
+        {"relative/data", "/home/p", "/home/p/.local/share/arrowkeep"},
+        {nullptr, "/home/p", "/home/p/.local/share/arrowkeep"},
+        {nullptr, nullptr, "./arrowkeep-data"},
+    };
+    scoped_env xdg("XDG_DATA_HOME");
+    scoped_env home("HOME");
+    for (const auto& r : rows) {
+        xdg.assign(r.xdg);
+        home.assign(r.home);
+        EXPECT_EQ(prefs::default_data_dir(), r.expected)
+            << "XDG_DATA_HOME=" << (r.xdg ? r.xdg : "(unset)")
+            << " HOME=" << (r.home ? r.home : "(unset)");
+    }
+}
+
+std::string numbered_key(std::int32_t i) {
+    std::string key = "k";
+    key += std::to_string(i);
+    return key;
+}
+
+std::int32_t value_for(std::int32_t i) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(i) * 2654435761u);
+}
+
+TEST(Prefs, AcknowledgedSetsSurviveAKilledProcess) {
+    temp_dir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    // Far more than it can write before the kill, so it always dies mid-run, and past
+    // several WAL checkpoints.
+    constexpr std::int32_t planned = 10'000'000;
+    constexpr std::int32_t kill_after = 5000;
+
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipe_ends[0]);
+        prefs store;
+        if (!store.open(file)) _exit(2);
+        for (std::int32_t i = 0; i < planned; ++i) {
+            store.set(numbered_key(i), value_for(i));
+            if (write(pipe_ends[1], &i, sizeof i) != sizeof i) _exit(3);
+        }
+        _exit(0);
+    }
+    close(pipe_ends[1]);
+
+    std::int32_t acknowledged = -1;
+    std::int32_t index = 0;
+    bool in_order = true;
+    auto read_ack = [&] {
+        if (read(pipe_ends[0], &index, sizeof index) != sizeof index) return false;
+        in_order = in_order && index == acknowledged + 1;
+        acknowledged = index;
+        return true;
+    };
+    while (acknowledged < kill_after && read_ack()) {
+    }
+    kill(child, SIGKILL);
+    // Whatever reached the pipe before the kill was acknowledged too.
+    while (read_ack()) {
+    }
+    close(pipe_ends[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the writer ended on its own with status " << status;
+    ASSERT_TRUE(in_order);
+    ASSERT_GE(acknowledged, kill_after);
+
+    engine::log::capture cap;
+    prefs store(file);
+    ASSERT_TRUE(store.persistent());
+    std::int32_t missing = 0;
+    for (std::int32_t i = 0; i <= acknowledged; ++i) {
+        const std::string key = numbered_key(i);
+        if (!store.has(key) || store.get(key) != value_for(i)) {
+            if (++missing <= 5) ADD_FAILURE() << key << " was acknowledged but is lost";
+        }
+    }
+    EXPECT_EQ(missing, 0) << "of " << acknowledged + 1 << " acknowledged sets";
+    EXPECT_TRUE(cap.entries().empty());
+}
+
+using file_set = std::vector<std::pair<std::string, std::string>>;
+
+// Another program's database. With `crashed`, its last commits are still in its WAL, as
+// when that program was killed; those must survive being set aside.
+file_set foreign_database(bool crashed) {
+    temp_dir scratch;
+    const fs::path file = scratch.path() / "scores.sqlite";
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    if (crashed) {
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    sqlite3_exec(db,
+                 "CREATE TABLE scores (name TEXT, points INTEGER); "
+                 "INSERT INTO scores VALUES ('p', 10);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    file_set files = {{"", read_file(file).value_or("")}};
+    if (crashed) files.emplace_back("-wal", read_file(file + "-wal").value_or("missing"));
+    return files;
+}
+
+// A store of ours whose table page has been scribbled over after the header.
+std::string damaged_store() {
+    temp_dir scratch;
+    const fs::path file = scratch.path() / "prefs.sqlite";
+    {
+        prefs store(file);
+        for (int i = 0; i < 200; ++i) store.set("key" + std::to_string(i), i);
+    }
+    std::string bytes = read_file(file).value_or("");
+    if (bytes.size() > 4096 + 600) bytes.replace(4096 + 100, 500, 500, '\x5a');
+    return bytes;
+}
+
+TEST(Prefs, BadStoreIsSetAsideAndAFreshOneOpened) {
+    std::string garbage(3000, '\0');
+    std::mt19937 random(7);
+    for (char& c : garbage) c = static_cast<char>(random());
+
+    struct row {
+        const char* name;
+        // Files to create, by suffix of the store's path; each must reappear, bytes intact,
+        // under the same suffix of the set-aside path.
+        file_set files;
+    };
+    const row rows[] = {
+        {"garbage bytes", {{"", garbage}}},
+        {"garbage with its -wal and -shm", {{"", garbage}, {"-wal", "old wal"}, {"-shm", "shm"}}},
+        {"header then garbage", {{"", std::string("SQLite format 3", 16) + garbage}}},
+        {"damaged pages", {{"", damaged_store()}}},
+        {"a database without our table", foreign_database(false)},
+        {"a crashed database without our table", foreign_database(true)},
+        {"a folder where the file should be", {{"/inside.txt", "keep me"}}},
+    };
+
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        temp_dir dir;
+        const fs::path file = dir.path() / "prefs.sqlite";
+        for (const auto& [suffix, bytes] : r.files) write_file(file + suffix, bytes);
+
+        engine::log::capture cap;
+        prefs store;
+        EXPECT_TRUE(store.open(file));
+        ASSERT_TRUE(store.persistent());
+
+        std::vector<fs::path> aside;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("prefs.sqlite.corrupt-") && !name.ends_with("-wal") &&
+                !name.ends_with("-shm"))
+                aside.push_back(entry.path());
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        for (const auto& [suffix, bytes] : r.files)
+            EXPECT_EQ(read_file(aside[0] + suffix), bytes) << "set-aside " << suffix;
+
+        const auto errors = cap.messages(log_level::error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
+
+        store.set("gold", 30);
+        EXPECT_EQ(store.get("gold"), 30);
+        store.close();
+        cap.clear();
+        EXPECT_EQ(prefs(file).get("gold"), 30);
+        EXPECT_TRUE(cap.entries().empty());
+    }
+}
+
+TEST(Prefs, UnusablePathFallsBackToMemory) {
+    temp_dir dir;
+    // A file where the store's folder should be: nothing can be created under it.
+    const fs::path blocker = dir.path() / "blocker";
+    write_file(blocker, "not a folder");
+    const fs::path file = blocker / "prefs.sqlite";
+
+    engine::log::capture cap;
+    prefs store;
+    EXPECT_FALSE(store.open(file));
+    EXPECT_FALSE(store.persistent());
+    const auto errors = cap.messages(log_level::error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+    EXPECT_EQ(read_file(blocker), "not a folder");
+
+    store.set("gold", 12);
+    EXPECT_EQ(store.get("gold"), 12);
+    EXPECT_EQ(cap.count(log_level::error), 1);
+}
+
+TEST(Prefs, StoreErrorsAreLoggedWithTheKeyAndPlayGoesOn) {
+    temp_dir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    prefs store(file);
+    run_sql(file, "INSERT INTO prefs VALUES ('huge', 4294967296), ('word', 'many');");
+
+    engine::log::capture cap;
+    EXPECT_EQ(store.get("huge", -1), -1);
+    EXPECT_EQ(store.get("word", -2), -2);
+    ASSERT_EQ(cap.count(log_level::error), 2);
+    EXPECT_TRUE(cap.contains("'huge'"));
+    EXPECT_TRUE(cap.contains("'word'"));
+
+    run_sql(file, "DROP TABLE prefs;");
+    cap.clear();
+    store.set("gold", 5);
+    ASSERT_EQ(cap.count(log_level::error), 1);
+    EXPECT_TRUE(cap.contains("'gold' = 5"));
+    EXPECT_EQ(store.get("gold", 9), 9);
+    EXPECT_FALSE(store.has("gold"));
+    EXPECT_EQ(cap.count(log_level::error), 3);
+    for (const auto& message : cap.messages(log_level::error))
+        EXPECT_NE(message.find("'gold'"), std::string::npos) << message;
+}
+
+}  // namespace
