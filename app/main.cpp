@@ -1,1 +1,119 @@
-int main() { return 0; }
+// arrowkeep: the game's program. Opens a window (the mouse is the finger) or runs headless,
+// and serves the tools around the game: the asset check, screenshots and run reports.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "app/options.hpp"
+#include "app/report.hpp"
+#include "engine/assets/assets.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/log/log.hpp"
+#include "engine/store/prefs.hpp"
+#include "engine/time/random.hpp"
+#include "game/program.hpp"
+
+namespace {
+
+constexpr double headless_frame = 1.0 / 60.0;
+constexpr double default_headless_seconds = 10.0;
+
+bool display_available() {
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && *driver)
+        return std::string(driver) != "dummy" && std::string(driver) != "offscreen";
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+void register_everything() { game::register_components(); }
+
+int check_assets() {
+    register_everything();
+    int faults = engine::assets::check_all();
+    if (faults == 0) {
+        std::printf("assets: all %s is fine\n", engine::assets::root().string().c_str());
+        return 0;
+    }
+    std::fprintf(stderr, "assets: %d fault%s found\n", faults, faults == 1 ? "" : "s");
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto parsed = app::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!parsed) {
+        std::fprintf(stderr, "arrowkeep: %s\n", error.c_str());
+        return 2;
+    }
+    app::options opt = *parsed;
+    if (opt.help) {
+        std::fputs(app::usage(), stdout);
+        return 0;
+    }
+    if (opt.check_assets) return check_assets();
+
+    if (!opt.headless && !display_available()) {
+        std::fprintf(stderr, "arrowkeep: no display found, running headless\n");
+        opt.headless = true;
+    }
+
+    std::filesystem::path data_dir = opt.data_dir.empty() ? engine::prefs::default_data_dir()
+                                                          : std::filesystem::path(opt.data_dir);
+    engine::prefs::global().open(data_dir / "prefs.sqlite");
+
+    unsigned long long seed = opt.seed.value_or(
+        opt.headless ? 1ull
+                     : static_cast<unsigned long long>(
+                           std::chrono::steady_clock::now().time_since_epoch().count()));
+    engine::random::seed(seed);
+    register_everything();
+
+    engine::scene world;
+    if (!engine::assets::load_scene("scenes/" + opt.scene, world))
+        engine::log::error("the scene \"" + opt.scene + "\" did not load cleanly");
+    game::boot(world, {opt.level, opt.autoplay});
+
+    double seconds = opt.seconds.value_or(opt.headless ? default_headless_seconds : 0.0);
+    app::frame_timer timer;
+    auto last = std::chrono::steady_clock::now();
+    while (seconds <= 0 || world.clock().now() + 1e-9 < seconds) {
+        auto start = std::chrono::steady_clock::now();
+        double dt = headless_frame;
+        if (!opt.headless) {
+            dt = std::chrono::duration<double>(start - last).count();
+            last = start;
+        }
+        world.step(dt);
+        timer.add(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        if (game::finished() && opt.headless && !opt.seconds) break;
+        if (opt.headless && seconds <= 0) break;
+    }
+
+    if (!opt.report.empty()) {
+        nlohmann::json report = {
+            {"seed", seed},
+            {"scene", opt.scene},
+            {"seconds", world.clock().now()},
+            {"frames", world.clock().frame_count()},
+            {"fixed_steps", world.clock().fixed_step_count()},
+            {"errors", engine::log::error_count()},
+            {"warnings", engine::log::warning_count()},
+            {"fingerprint", app::scene_fingerprint(world)},
+        };
+        game::report(report);
+        if (opt.timing || !opt.headless) report["timing"] = timer.summary();
+        if (!app::write_report(report, opt.report, error)) {
+            std::fprintf(stderr, "arrowkeep: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

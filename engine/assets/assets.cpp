@@ -536,9 +536,11 @@ bool resolve_extends(json& doc, load_context& ctx, int depth = 0) {
         return false;
     }
     std::string base_path = doc["extends"].get<std::string>();
-    const json* base_doc = record(base_path);
+    bool found = exists(base_path);
+    const json* base_doc = found ? record(base_path) : nullptr;
     if (!base_doc) {
-        ctx.error_at("/extends", "missing asset \"" + base_path + "\"");
+        ctx.error_at("/extends", (found ? "asset \"" + base_path + "\" could not be loaded"
+                                        : "missing asset \"" + base_path + "\""));
         return false;
     }
     json merged = *base_doc;

@@ -70,8 +70,8 @@ public:
     void set_focus(bool focused);
     bool focused() const { return focused_; }
 
-    engine::clock& clock() { return clock_; }
-    const engine::clock& clock() const { return clock_; }
+    engine::game_clock& clock() { return clock_; }
+    const engine::game_clock& clock() const { return clock_; }
     routine_scheduler& routines() { return routines_; }
 
     void add_system(scene_system& s);
@@ -115,7 +115,7 @@ private:
     std::vector<std::unique_ptr<object>> dead_objects_;
     std::vector<std::unique_ptr<component>> dead_components_;
     std::vector<scene_system*> systems_;
-    engine::clock clock_;
+    engine::game_clock clock_;
     routine_scheduler routines_;
     bool focused_ = true;
     scene* previous_ = nullptr;

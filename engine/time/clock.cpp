@@ -6,7 +6,7 @@
 
 namespace engine {
 
-int clock::begin_frame(double seconds) {
+int game_clock::begin_frame(double seconds) {
     seconds = std::max(0.0, seconds);
     unscaled_delta_ = seconds;
     real_time_ += seconds;
@@ -26,7 +26,7 @@ int clock::begin_frame(double seconds) {
     return steps;
 }
 
-void clock::begin_fixed_step() {
+void game_clock::begin_fixed_step() {
     in_fixed_step_ = true;
     fixed_time_ += fixed_delta;
     ++fixed_steps_;
@@ -34,30 +34,30 @@ void clock::begin_fixed_step() {
 
 namespace time {
 namespace {
-const clock& fallback() {
-    static clock c;
+const game_clock& fallback() {
+    static game_clock c;
     return c;
 }
-clock* current_clock() {
+game_clock* current_clock() {
     scene* s = scene::current();
     return s ? &s->clock() : nullptr;
 }
 }  // namespace
 
-const clock& get() {
-    clock* c = current_clock();
+const game_clock& get() {
+    game_clock* c = current_clock();
     return c ? *c : fallback();
 }
 double now() { return get().now(); }
 double delta() { return get().delta(); }
-double fixed_delta() { return clock::fixed_delta; }
+double fixed_delta() { return game_clock::fixed_delta; }
 double scale() { return get().scale(); }
 void set_scale(double s) {
-    if (clock* c = current_clock()) c->set_scale(s);
+    if (game_clock* c = current_clock()) c->set_scale(s);
 }
 std::uint64_t frame_count() { return get().frame_count(); }
 void set_target_frame_rate(int fps) {
-    if (clock* c = current_clock()) c->set_target_frame_rate(fps);
+    if (game_clock* c = current_clock()) c->set_target_frame_rate(fps);
 }
 int target_frame_rate() { return get().target_frame_rate(); }
 }  // namespace time

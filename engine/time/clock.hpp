@@ -6,7 +6,7 @@
 
 namespace engine {
 
-class clock {
+class game_clock {
 public:
     static constexpr double fixed_delta = 0.02;
     // At most this many fixed steps run in one frame; a longer frame is cut short so that
@@ -46,7 +46,7 @@ private:
 
 // The clock of the current scene; game code reads time through these.
 namespace time {
-const clock& get();
+const game_clock& get();
 double now();
 double delta();
 double fixed_delta();

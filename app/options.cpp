@@ -1,0 +1,139 @@
+#include "app/options.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+template <class T>
+bool number(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+bool seconds_value(const std::string& text, double& out) {
+    return number(text, out) && std::isfinite(out) && out >= 0;
+}
+
+}  // namespace
+
+const char* usage() {
+    return "usage: arrowkeep [options]\n"
+           "  --headless              no window and no sound device; runs as fast as it can\n"
+           "  --level N               start level N at once (0 is the main menu)\n"
+           "  --seconds S             stop after S seconds of game time\n"
+           "  --seed N                seed of the game's random source\n"
+           "  --data-dir DIR          where saved progress lives\n"
+           "  --autoplay[=SKILL]      the built-in player plays (SKILL 0..1, default 0.8)\n"
+           "  --screenshot FILE[@S]   write a PNG of the screen at S seconds (default: at the "
+           "end)\n"
+           "  --report FILE|-         write a JSON summary of the run\n"
+           "  --timing                add wall-clock frame costs to the report\n"
+           "  --scene NAME            the scene asset to run (default: main)\n"
+           "  --check-assets          check every asset, report every fault, exit non-zero on any\n"
+           "  --help                  this text\n";
+}
+
+std::optional<options> parse(const std::vector<std::string>& args, std::string& error) {
+    options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool has_inline = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            has_inline = true;
+        }
+        auto take = [&](const char* what) -> bool {
+            if (has_inline) return true;
+            if (i + 1 >= args.size()) {
+                error = arg + " needs " + what;
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--timing") {
+            o.timing = true;
+        } else if (arg == "--check-assets") {
+            o.check_assets = true;
+        } else if (arg == "--seconds") {
+            double s = 0;
+            if (!take("a number of seconds")) return std::nullopt;
+            if (!seconds_value(value, s)) {
+                error = "--seconds needs a number of seconds, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (arg == "--seed") {
+            unsigned long long s = 0;
+            if (!take("a whole number")) return std::nullopt;
+            if (!number(value, s)) {
+                error = "--seed needs a whole number, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            o.seed = s;
+        } else if (arg == "--level") {
+            int n = 0;
+            if (!take("a level number")) return std::nullopt;
+            if (!number(value, n) || n < 0) {
+                error = "--level needs a level number, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            o.level = n;
+        } else if (arg == "--data-dir") {
+            if (!take("a folder")) return std::nullopt;
+            if (value.empty()) {
+                error = "--data-dir needs a folder";
+                return std::nullopt;
+            }
+            o.data_dir = value;
+        } else if (arg == "--report") {
+            if (!take("a file or -")) return std::nullopt;
+            if (value.empty()) {
+                error = "--report needs a file or -";
+                return std::nullopt;
+            }
+            o.report = value;
+        } else if (arg == "--scene") {
+            if (!take("a scene name")) return std::nullopt;
+            o.scene = value;
+        } else if (arg == "--screenshot") {
+            if (!take("a file")) return std::nullopt;
+            auto at = value.rfind('@');
+            o.screenshot = value.substr(0, at);
+            if (at != std::string::npos) {
+                std::string when = value.substr(at + 1);
+                if (!seconds_value(when, o.screenshot_at)) {
+                    error = "--screenshot needs FILE or FILE@SECONDS, not \"" + value + "\"";
+                    return std::nullopt;
+                }
+            }
+            if (o.screenshot.empty()) {
+                error = "--screenshot needs a file name";
+                return std::nullopt;
+            }
+        } else if (arg == "--autoplay") {
+            float skill = 0.8f;
+            if (has_inline &&
+                (!number(value, skill) || !std::isfinite(skill) || skill < 0 || skill > 1)) {
+                error = "--autoplay takes a skill from 0 to 1, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            o.autoplay = skill;
+        } else {
+            error = "unknown option \"" + args[i] + "\" (see --help)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace app

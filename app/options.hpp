@@ -1,0 +1,31 @@
+#pragma once
+// The command line of the arrowkeep program.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct options {
+    bool headless = false;
+    std::optional<double> seconds;  // how long to run; a window runs until closed
+    std::optional<unsigned long long> seed;
+    std::string data_dir;  // empty: the user's data folder
+    std::string report;    // file, "-" for standard output, empty for none
+    bool timing = false;   // wall-clock frame costs in the report
+    bool check_assets = false;
+    std::optional<int> level;
+    std::string scene = "main";
+    std::string screenshot;         // PNG file
+    double screenshot_at = -1;      // seconds of game time; < 0: at the end
+    std::optional<float> autoplay;  // skill 0..1
+    bool help = false;
+};
+
+// Parses argv; on a bad argument returns nullopt and puts a one-line reason in `error`.
+std::optional<options> parse(const std::vector<std::string>& args, std::string& error);
+
+const char* usage();
+
+}  // namespace app

@@ -1,0 +1,72 @@
+#include "app/report.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "engine/core/scene.hpp"
+
+namespace app {
+
+nlohmann::json frame_timer::summary() const {
+    nlohmann::json out = nlohmann::json::object();
+    if (samples_.empty()) return out;
+    std::vector<double> sorted = samples_;
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0;
+    for (double v : sorted) sum += v;
+    auto pct = [&](double p) {
+        return sorted[std::min(sorted.size() - 1,
+                               static_cast<std::size_t>(p * static_cast<double>(sorted.size())))];
+    };
+    out["frames"] = sorted.size();
+    out["mean_ms"] = sum / static_cast<double>(sorted.size());
+    out["p50_ms"] = pct(0.50);
+    out["p95_ms"] = pct(0.95);
+    out["p99_ms"] = pct(0.99);
+    out["max_ms"] = sorted.back();
+    return out;
+}
+
+namespace {
+void mix(std::uint64_t& h, const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;  // FNV-1a
+    }
+}
+void mix_tree(std::uint64_t& h, const engine::object& o) {
+    mix(h, o.name().data(), o.name().size());
+    bool active = o.active_in_hierarchy();
+    mix(h, &active, sizeof active);
+    auto p = o.local_position();
+    float values[] = {p.x, p.y, o.local_rotation()};
+    mix(h, values, sizeof values);
+    for (int i = 0; i < o.child_count(); ++i) mix_tree(h, *o.child(i));
+}
+}  // namespace
+
+std::uint64_t scene_fingerprint(const engine::scene& s) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (auto& r : s.roots()) mix_tree(h, *r);
+    return h;
+}
+
+bool write_report(const nlohmann::json& report, const std::string& target, std::string& error) {
+    std::string text = report.dump(2) + "\n";
+    if (target == "-") {
+        std::cout << text << std::flush;
+        return true;
+    }
+    std::ofstream out(target, std::ios::binary);
+    if (!out || !(out << text)) {
+        error = "cannot write the report to " + target + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace app

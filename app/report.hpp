@@ -1,0 +1,32 @@
+#pragma once
+// The JSON summary of a run.
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+class scene;
+}
+
+namespace app {
+
+// Wall-clock cost of each frame, for the timing block of the report.
+class frame_timer {
+public:
+    void add(double milliseconds) { samples_.push_back(milliseconds); }
+    nlohmann::json summary() const;
+
+private:
+    std::vector<double> samples_;
+};
+
+// A fingerprint of the scene's state (every object's name and placement), so that two runs
+// can be compared by their reports.
+std::uint64_t scene_fingerprint(const engine::scene& s);
+
+// Writes to a file or, for "-", to standard output; false (with a message) on failure.
+bool write_report(const nlohmann::json& report, const std::string& target, std::string& error);
+
+}  // namespace app

@@ -1,0 +1,88 @@
+// The object model's costs: the per-frame call of many behaviours against a plain virtual
+// call, and copying and destroying a prefab-sized tree.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/prefab.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/scene.hpp"
+
+using namespace engine;
+
+namespace {
+
+struct ticker : behaviour {
+    void on_update() override {}
+};
+
+struct plain_base {
+    virtual ~plain_base() = default;
+    virtual void tick() = 0;
+};
+struct plain : plain_base {
+    void tick() override {}
+};
+
+constexpr int count = 10000;
+
+void per_frame_behaviours(benchmark::State& state) {
+    scene s;
+    for (int i = 0; i < count; ++i) s.create("o").add_component<ticker>();
+    s.step(1.0 / 60);
+    for (auto _ : state) s.step(1.0 / 60);
+    state.counters["ns_per_behaviour"] = benchmark::Counter(
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(per_frame_behaviours)->Unit(benchmark::kMicrosecond);
+
+void plain_virtual_calls(benchmark::State& state) {
+    std::vector<std::unique_ptr<plain_base>> items;
+    for (int i = 0; i < count; ++i) items.push_back(std::make_unique<plain>());
+    for (auto _ : state) {
+        for (auto& p : items) {
+            plain_base* target = p.get();
+            benchmark::DoNotOptimize(target);
+            target->tick();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_call"] = benchmark::Counter(
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(plain_virtual_calls)->Unit(benchmark::kMicrosecond);
+
+struct part : behaviour {
+    float speed = 1;
+    handle<object> target;
+};
+
+void instantiate_and_destroy_prefab(benchmark::State& state) {
+    component_registry::get()
+        .add<part>("bench_part")
+        .field("speed", &part::speed)
+        .field("target", &part::target);
+    prefab p("bench/twenty");
+    scene& lib = prefab::library();
+    object* last = &p.root();
+    p.root().add_component<part>();
+    for (int i = 1; i < 20; ++i) {
+        object& o = lib.create("part" + std::to_string(i), i % 4 == 0 ? &p.root() : last);
+        o.add_component<part>().target = last;
+        last = &o;
+    }
+    scene s;
+    for (auto _ : state) {
+        object& copy = instantiate(p);
+        s.destroy_now(copy);
+        s.step(0);  // frees the memory at the frame's end, as in play
+    }
+}
+BENCHMARK(instantiate_and_destroy_prefab)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

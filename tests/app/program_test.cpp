@@ -1,0 +1,124 @@
+// The arrowkeep program from the outside: command line, reports, the asset check.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/options.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct run_result {
+    int status;
+    std::string out;
+};
+
+// Runs the program with a shell-free environment prefix; output is stdout and stderr.
+run_result run(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + " " + ARROWKEEP_BINARY + " " + args + " 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (p && std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+    int status = p ? ::pclose(p) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+fs::path temp_dir(const std::string& name) {
+    fs::path d =
+        fs::temp_directory_path() / ("arrowkeep-app-" + std::to_string(::getpid()) + "-" + name);
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+TEST(program, a_headless_run_prints_a_json_report) {
+    fs::path data = temp_dir("report");
+    auto r = run("--headless --seconds 3 --report - --data-dir " + data.string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto report = nlohmann::json::parse(r.out);
+    EXPECT_NEAR(report["seconds"].get<double>(), 3.0, 1e-6);
+    EXPECT_EQ(report["frames"], 180);
+    EXPECT_EQ(report["fixed_steps"], 150);
+    EXPECT_EQ(report["errors"], 0);
+    fs::remove_all(data);
+}
+
+TEST(program, two_runs_with_the_same_seed_give_identical_reports) {
+    fs::path a = temp_dir("seed-a"), b = temp_dir("seed-b");
+    auto first = run("--headless --seconds 2 --seed 7 --report - --data-dir " + a.string());
+    auto second = run("--headless --seconds 2 --seed 7 --report - --data-dir " + b.string());
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(nlohmann::json::parse(first.out)["seed"], 7);
+    fs::remove_all(a);
+    fs::remove_all(b);
+}
+
+TEST(program, without_a_display_it_says_so_and_runs_headless) {
+    fs::path data = temp_dir("nodisplay");
+    auto r = run("--seconds 1 --data-dir " + data.string(),
+                 "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "arrowkeep: no display found, running headless\n");
+    fs::remove_all(data);
+}
+
+TEST(program, bad_arguments_get_one_line_and_exit_code_2) {
+    for (const char* args : {"--seconds", "--seconds -1", "--seed x", "--level two", "--frobnicate",
+                             "--autoplay=2", "--screenshot @3", "--screenshot a.png@soon"}) {
+        auto r = run(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
+        EXPECT_EQ(r.out.rfind("arrowkeep: ", 0), 0u) << r.out;
+    }
+}
+
+TEST(program, the_asset_check_passes_on_the_shipped_assets_and_fails_on_bad_ones) {
+    auto good = run("--check-assets");
+    EXPECT_EQ(good.status, 0) << good.out;
+
+    fs::path dir = temp_dir("badassets");
+    fs::copy(fs::path(ARROWKEEP_SOURCE_DIR) / "assets", dir / "assets",
+             fs::copy_options::recursive);
+    std::ofstream(dir / "assets" / "scenes" / "broken.json") << "{\"objects\": [";
+    std::ofstream(dir / "assets" / "scenes" / "odd.json")
+        << R"({"objects": [{"name": "x", "components": [{"type": "no_such_kind"}]}]})";
+    auto bad = run("--check-assets", "ARROWKEEP_ASSETS=" + (dir / "assets").string());
+    EXPECT_NE(bad.status, 0);
+    EXPECT_NE(bad.out.find("assets/scenes/broken.json:1:"), std::string::npos) << bad.out;
+    EXPECT_NE(
+        bad.out.find("assets/scenes/odd.json: /objects/0/components/0/type: unknown component"),
+        std::string::npos)
+        << bad.out;
+    EXPECT_NE(bad.out.find("2 faults found"), std::string::npos) << bad.out;
+    fs::remove_all(dir);
+}
+
+TEST(options, parse_the_documented_forms) {
+    std::string error;
+    auto o = app::parse({"--headless", "--level", "3", "--seconds=2.5", "--seed", "9", "--autoplay",
+                         "--screenshot", "shot.png@4", "--report", "-"},
+                        error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->level, 3);
+    EXPECT_DOUBLE_EQ(*o->seconds, 2.5);
+    EXPECT_EQ(o->seed, 9u);
+    EXPECT_FLOAT_EQ(*o->autoplay, 0.8f);
+    EXPECT_EQ(o->screenshot, "shot.png");
+    EXPECT_DOUBLE_EQ(o->screenshot_at, 4);
+    EXPECT_EQ(o->report, "-");
+    auto skill = app::parse({"--autoplay=0.3"}, error);
+    ASSERT_TRUE(skill);
+    EXPECT_FLOAT_EQ(*skill->autoplay, 0.3f);
+}
+
+}  // namespace

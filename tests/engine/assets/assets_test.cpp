@@ -1,0 +1,232 @@
+// Prefabs and records from JSON, copying with handle remapping, and faults in bad files.
+#include "engine/assets/assets.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/prefab.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/log/log.hpp"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class mood { calm, angry };
+
+struct pointer : behaviour {
+    float speed = 1;
+    int count = 0;
+    std::string label;
+    vec2 offset;
+    color tint;
+    mood temper = mood::calm;
+    handle<object> target;
+    handle<pointer> partner;
+    std::vector<handle<object>> parts;
+    std::vector<float> weights;
+    prefab_ref spawn;
+    bool woke_with_target = false;
+    void on_create() override { woke_with_target = static_cast<bool>(target); }
+};
+
+void register_test_components() {
+    component_registry::get()
+        .add<pointer>("pointer")
+        .field("speed", &pointer::speed)
+        .field("count", &pointer::count)
+        .field("label", &pointer::label)
+        .field("offset", &pointer::offset)
+        .field("tint", &pointer::tint)
+        .field("temper", &pointer::temper, {"calm", "angry"})
+        .field("target", &pointer::target)
+        .field("partner", &pointer::partner)
+        .field("parts", &pointer::parts)
+        .field("weights", &pointer::weights)
+        .field("spawn", &pointer::spawn);
+}
+
+class assets_fixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        register_test_components();
+        dir_ = fs::temp_directory_path() /
+               ("arrowkeep-assets-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        assets::set_root(dir_);
+    }
+    void TearDown() override {
+        assets::clear_cache();
+        fs::remove_all(dir_);
+    }
+    void write(const std::string& path, const std::string& text) {
+        fs::path file = dir_ / (path + ".json");
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+    fs::path dir_;
+};
+
+const char* archer = R"({
+  "name": "archer", "tag": "npu", "layer": 3, "position": [1, 2], "rotation": 10,
+  "scale": [-1, 1],
+  "components": [{"type": "pointer", "speed": 2.5, "count": 3, "label": "a",
+                  "offset": [1, -1], "tint": "#ff000080", "temper": "angry",
+                  "target": "body/head", "partner": "body", "parts": ["body", "body/head"],
+                  "weights": [0.5, 1]}],
+  "children": [{"name": "body", "components": [{"type": "pointer", "target": ""}],
+                "children": [{"name": "head", "active": false}]}]
+})";
+
+TEST_F(assets_fixture, a_prefab_loads_every_field_and_copies_with_handles_remapped) {
+    write("units/archer", archer);
+    log::capture cap;
+    auto p = assets::load_prefab("units/archer");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(cap.count(log_level::error), 0);
+    EXPECT_EQ(assets::load_prefab("units/archer"), p) << "loaded once and shared";
+
+    scene s;
+    object& a = instantiate(*p);
+    object& b = instantiate(*p, vec2{5, 0}, 0);
+    auto* pa = a.get_component<pointer>();
+    auto* pb = b.get_component<pointer>();
+    ASSERT_TRUE(pa && pb);
+    EXPECT_EQ(a.tag(), "npu");
+    EXPECT_EQ(a.layer(), 3);
+    EXPECT_FLOAT_EQ(a.local_scale().x, -1);
+    EXPECT_FLOAT_EQ(pa->speed, 2.5f);
+    EXPECT_EQ(pa->count, 3);
+    EXPECT_EQ(pa->temper, mood::angry);
+    EXPECT_EQ(pa->tint, (color{1, 0, 0, 128 / 255.0f}));
+    EXPECT_EQ(pa->offset, (vec2{1, -1}));
+    EXPECT_EQ(pa->weights, (std::vector<float>{0.5f, 1}));
+    EXPECT_TRUE(pa->woke_with_target) << "fields and handles are in place before waking";
+
+    // Handles into each copy's own tree.
+    EXPECT_EQ(pa->target.get(), a.find("body/head"));
+    EXPECT_EQ(pb->target.get(), b.find("body/head"));
+    EXPECT_EQ(pa->partner.get(), a.find("body")->get_component<pointer>());
+    ASSERT_EQ(pb->parts.size(), 2u);
+    EXPECT_EQ(pb->parts[1].get(), b.find("body/head"));
+    EXPECT_EQ(a.find("body")->get_component<pointer>()->target.get(), &a);
+    EXPECT_FALSE(a.find("body/head")->active_self());
+    EXPECT_FLOAT_EQ(b.position().x, 5);
+}
+
+TEST_F(assets_fixture, copying_a_live_tree_keeps_handles_that_point_outside_it) {
+    register_test_components();
+    scene s;
+    object& outside = s.create("outside");
+    object& src = s.create("src");
+    object& kid = s.create("kid", &src);
+    auto& p = src.add_component<pointer>();
+    p.target = &outside;
+    p.parts = {handle<object>(kid), handle<object>(outside)};
+    p.speed = 7;
+    object& copy = instantiate(src);
+    auto* cp = copy.get_component<pointer>();
+    ASSERT_TRUE(cp);
+    EXPECT_FLOAT_EQ(cp->speed, 7);
+    EXPECT_EQ(cp->target.get(), &outside);
+    EXPECT_EQ(cp->parts[0].get(), copy.find("kid"));
+    EXPECT_EQ(cp->parts[1].get(), &outside);
+    EXPECT_NE(copy.find("kid"), &kid);
+}
+
+TEST_F(assets_fixture, a_prefab_extends_another_and_overrides_by_path) {
+    write("units/archer", archer);
+    write("units/archer_gold", R"({"extends": "units/archer", "name": "gold",
+      "components": [{"type": "pointer", "speed": 9}],
+      "override": {"body/head": {"active": true, "components": [{"type": "pointer", "count": 4}]}},
+      "children": [{"name": "crown"}]})");
+    log::capture cap;
+    auto p = assets::load_prefab("units/archer_gold");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(cap.count(log_level::error), 0)
+        << (cap.entries().empty() ? "" : cap.entries()[0].message);
+    scene s;
+    object& g = instantiate(*p);
+    EXPECT_EQ(g.name(), "gold");
+    EXPECT_FLOAT_EQ(g.get_component<pointer>()->speed, 9);
+    EXPECT_EQ(g.get_component<pointer>()->count, 3) << "untouched fields come from the base";
+    EXPECT_TRUE(g.find("body/head")->active_self());
+    EXPECT_EQ(g.find("body/head")->get_component<pointer>()->count, 4);
+    EXPECT_NE(g.find("crown"), nullptr);
+}
+
+TEST_F(assets_fixture, each_bad_asset_gives_one_error_naming_file_and_location) {
+    struct row {
+        const char* path;
+        const char* text;
+        const char* message;
+    };
+    const row rows[] = {
+        {"bad/truncated", "{\n  \"name\": \"x\",\n  \"components\": [",
+         "assets/bad/truncated.json:3:"},
+        {"bad/wrong_type", R"({"components": [{"type": "pointer", "speed": "fast"}]})",
+         "assets/bad/wrong_type.json: /components/0/speed: expected a number, got a string"},
+        {"bad/unknown_component", R"({"components": [{"type": "spinner"}]})",
+         "assets/bad/unknown_component.json: /components/0/type: unknown component \"spinner\""},
+        {"bad/unknown_field", R"({"components": [{"type": "pointer", "sped": 1}]})",
+         "assets/bad/unknown_field.json: /components/0/sped: unknown field \"sped\" of pointer"},
+        {"bad/missing_prefab", R"({"components": [{"type": "pointer", "spawn": "units/none"}]})",
+         "assets/bad/missing_prefab.json: /components/0/spawn: missing asset \"units/none\""},
+        {"bad/missing_base", R"({"extends": "units/none", "children": []})",
+         "assets/bad/missing_base.json: /extends: missing asset \"units/none\""},
+        {"bad/bad_handle", R"({"components": [{"type": "pointer", "target": "no/such"}]})",
+         "assets/bad/bad_handle.json: /components/0/target: no object at \"no/such\""},
+        {"bad/bad_enum", R"({"components": [{"type": "pointer", "temper": "sulky"}]})",
+         "assets/bad/bad_enum.json: /components/0/temper: unknown value \"sulky\" (one of: calm, "
+         "angry)"},
+    };
+    for (const auto& r : rows) write(r.path, r.text);
+    for (const auto& r : rows) {
+        log::capture cap;
+        auto p = assets::load_prefab(r.path);
+        auto errors = cap.messages(log_level::error);
+        ASSERT_EQ(errors.size(), 1u) << r.path;
+        EXPECT_NE(errors[0].find(r.message), std::string::npos) << errors[0];
+    }
+    log::capture cap;
+    EXPECT_EQ(assets::check_all(), static_cast<int>(std::size(rows)));
+}
+
+TEST_F(assets_fixture, records_folders_and_unsafe_paths) {
+    for (int i : {1, 2, 10}) write("lvls/" + std::to_string(i), R"({"waves": []})");
+    write("lvls/sub/ignored", "{}");
+    EXPECT_EQ(assets::count("lvls"), 3);
+    EXPECT_EQ(assets::list("lvls"), (std::vector<std::string>{"lvls/1", "lvls/2", "lvls/10"}));
+    ASSERT_NE(assets::record("lvls/10"), nullptr);
+    EXPECT_EQ(assets::record("lvls/10"), assets::record("lvls/10"));
+
+    log::capture cap;
+    for (const char* bad : {"../secret", "/etc/passwd", "lvls/../../x", "lvls//1", ""})
+        EXPECT_EQ(assets::record(bad), nullptr) << bad;
+    EXPECT_EQ(assets::record("lvls/99"), nullptr);
+    EXPECT_EQ(cap.count(log_level::error), 6);
+    EXPECT_TRUE(cap.contains("assets/lvls/99.json: missing asset"));
+}
+
+TEST_F(assets_fixture, a_scene_asset_builds_its_roots_with_handles_between_them) {
+    write("scenes/main", R"({"objects": [
+      {"name": "camera", "children": [{"name": "#backs"}]},
+      {"name": "world", "components": [{"type": "pointer", "target": "camera/#backs"}]}]})");
+    scene s;
+    log::capture cap;
+    ASSERT_TRUE(assets::load_scene("scenes/main", s));
+    ASSERT_EQ(s.roots().size(), 2u);
+    object* world = s.find("world");
+    ASSERT_TRUE(world);
+    EXPECT_EQ(world->get_component<pointer>()->target.get(), s.find("#backs"));
+    EXPECT_TRUE(world->get_component<pointer>()->woke_with_target);
+    EXPECT_EQ(cap.count(log_level::error), 0);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// World and local placement, re-parenting.
+#include <gtest/gtest.h>
+
+#include "engine/core/scene.hpp"
+
+using namespace engine;
+
+namespace {
+
+void expect_near(vec2 a, vec2 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+}
+
+TEST(placement, composes_translation_rotation_and_scale) {
+    scene s;
+    object& p = s.create("p");
+    p.set_local_position(vec2{10, 0});
+    p.set_local_rotation(90);
+    p.set_local_scale(vec2{2, 2});
+    object& c = s.create("c", &p);
+    c.set_local_position(vec2{1, 0});
+    c.set_local_rotation(45);
+    expect_near(c.position().xy(), {10, 2});
+    EXPECT_FLOAT_EQ(c.rotation(), 135);
+    expect_near(c.lossy_scale(), {2, 2});
+    expect_near(c.up(), rotate({0, 1}, 135));
+    expect_near(c.right(), rotate({1, 0}, 135));
+    expect_near(p.inverse_transform_point({10, 2}), {1, 0});
+    expect_near(p.transform_direction({1, 0}), {0, 1});
+    expect_near(p.inverse_transform_direction({0, 1}), {1, 0});
+
+    c.set_position(vec2{10, 4});
+    expect_near(c.local_position().xy(), {2, 0});
+    c.set_rotation(0);
+    EXPECT_FLOAT_EQ(c.local_rotation(), -90);
+}
+
+TEST(placement, a_mirrored_parent_flips_its_children) {
+    scene s;
+    object& p = s.create("p");
+    p.set_local_scale(vec2{-1, 1});
+    object& c = s.create("c", &p);
+    c.set_local_position(vec2{2, 1});
+    expect_near(c.position().xy(), {-2, 1});
+    expect_near(c.lossy_scale(), {-1, 1});
+    expect_near(c.inverse_transform_point({-2, 1}), {0, 0});
+}
+
+TEST(placement, reparenting_keeps_the_world_pose_or_the_local_values) {
+    scene s;
+    object& a = s.create("a");
+    a.set_local_position(vec2{5, 5});
+    a.set_local_rotation(30);
+    object& b = s.create("b");
+    b.set_local_position(vec2{-3, 1});
+    b.set_local_scale(vec2{2, 2});
+    object& c = s.create("c", &a);
+    c.set_local_position(vec2{1, 0});
+    vec2 world = c.position().xy();
+    float rot = c.rotation();
+
+    c.set_parent(&b);
+    expect_near(c.position().xy(), world);
+    EXPECT_NEAR(c.rotation(), rot, 1e-4f);
+    expect_near(c.lossy_scale(), {1, 1});
+    EXPECT_EQ(b.child(0), &c);
+    EXPECT_EQ(a.child_count(), 0);
+
+    c.set_parent(&a, false);
+    expect_near(c.local_position().xy(), (b.inverse_transform_point(world)));
+    c.set_parent(nullptr);
+    expect_near(c.position().xy(), c.local_position().xy());
+    c.set_parent(&c);  // refuses to become its own ancestor
+    EXPECT_EQ(c.parent(), nullptr);
+}
+
+TEST(placement, moving_under_an_inactive_parent_deactivates) {
+    struct count : behaviour {
+        int enables = 0, disables = 0;
+        void on_enable() override { ++enables; }
+        void on_disable() override { ++disables; }
+    };
+    scene s;
+    object& off = s.create("off");
+    off.set_active(false);
+    object& o = s.create("o");
+    auto& k = o.add_component<count>();
+    o.set_parent(&off);
+    EXPECT_FALSE(o.active_in_hierarchy());
+    EXPECT_EQ(k.disables, 1);
+    o.set_parent(nullptr);
+    EXPECT_TRUE(o.active_in_hierarchy());
+    EXPECT_EQ(k.enables, 2);
+}
+
+}  // namespace
