@@ -43,8 +43,5 @@ function(arrowkeep_test name dir)
   target_compile_definitions(${name} PRIVATE ARROWKEEP_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              ARROWKEEP_BINARY="$<TARGET_FILE:arrowkeep>")
   arrowkeep_flags(${name})
-  if(TARGET arrowkeep)
-    add_dependencies(${name} arrowkeep)
-  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -144,19 +144,34 @@ bool looks_like_prefab(const json& j) {
 // --- prefab building -------------------------------------------------------------------
 
 struct pending_ref {
+    object* base;  // what the paths are relative to
     component* owner;
     const field_info* field;
     std::vector<std::string> paths;
     std::string pointer;
 };
 
+bool resolve_extends(json& doc, load_context& ctx, int depth = 0);
+
 class builder {
 public:
-    builder(load_context& ctx, object& root) : ctx_(ctx), root_(root) {}
+    builder(load_context& ctx, object& root) : ctx_(ctx), root_(&root) {}
 
     void build(const json& j, object& target) {
         if (!j.is_object()) {
             ctx_.error("expected an object, got " + json_read::kind_of(j));
+            return;
+        }
+        if (j.contains("extends")) {
+            // An object inside a prefab or scene can be another prefab with changes; handles
+            // inside it stay relative to it.
+            json resolved = j;
+            if (!resolve_extends(resolved, ctx_)) return;
+            resolved.erase("extends");
+            object* outer = root_;
+            root_ = &target;
+            build(resolved, target);
+            root_ = outer;
             return;
         }
         read_identity(j, target);
@@ -196,9 +211,10 @@ public:
             if (p.field->list) p.field->assign(addr, nullptr, true);
             for (std::size_t i = 0; i < p.paths.size(); ++i) {
                 if (p.field->list) at.pointer = p.pointer + "/" + std::to_string(i);
-                void* target = p.field->kind == field_kind::object_ref
-                                   ? static_cast<void*>(find_object(p.paths[i], at))
-                                   : static_cast<void*>(find_component(p.paths[i], *p.field, at));
+                void* target =
+                    p.field->kind == field_kind::object_ref
+                        ? static_cast<void*>(find_object(*p.base, p.paths[i], at))
+                        : static_cast<void*>(find_component(*p.base, p.paths[i], *p.field, at));
                 if (target) p.field->assign(addr, target, false);
             }
         }
@@ -383,7 +399,7 @@ private:
                 break;
             case field_kind::object_ref:
             case field_kind::component_ref: {
-                pending_ref p{&c, &f, {}, ctx_.pointer};
+                pending_ref p{root_, &c, &f, {}, ctx_.pointer};
                 if (f.list) {
                     std::vector<std::string> paths;
                     read_list(j, paths);
@@ -452,15 +468,15 @@ private:
         return asset_path{path};
     }
 
-    object* find_object(const std::string& path, const load_context& at) {
-        object* o = root_.find(path);
+    object* find_object(object& base, const std::string& path, const load_context& at) {
+        object* o = base.find(path);
         if (!o) at.error("no object at \"" + path + "\" in this asset");
         return o;
     }
 
-    component* find_component(const std::string& path, const field_info& f,
+    component* find_component(object& base, const std::string& path, const field_info& f,
                               const load_context& at) {
-        object* o = find_object(path, at);
+        object* o = find_object(base, path, at);
         if (!o) return nullptr;
         for (auto& c : o->components())
             if (f.accepts && f.accepts(c.get())) return c.get();
@@ -469,7 +485,7 @@ private:
     }
 
     load_context& ctx_;
-    object& root_;
+    object* root_;
     std::vector<pending_ref> refs_;
 };
 
@@ -525,7 +541,7 @@ json* find_json_child(json& node, std::string_view path) {
     return at;
 }
 
-bool resolve_extends(json& doc, load_context& ctx, int depth = 0) {
+bool resolve_extends(json& doc, load_context& ctx, int depth) {
     if (!doc.is_object() || !doc.contains("extends")) return true;
     if (depth > 16) {
         ctx.error_at("/extends", "prefabs extend each other in a loop");

@@ -161,6 +161,24 @@ TEST_F(assets_fixture, a_prefab_extends_another_and_overrides_by_path) {
     EXPECT_NE(g.find("crown"), nullptr);
 }
 
+TEST_F(assets_fixture, an_object_inside_a_scene_can_extend_a_prefab) {
+    write("units/archer", archer);
+    write("scenes/two", R"({"objects": [{"name": "world", "children": [
+        {"extends": "units/archer", "name": "left"},
+        {"extends": "units/archer", "name": "right", "position": [9, 0]}]}]})");
+    scene s;
+    log::capture cap;
+    ASSERT_TRUE(assets::load_scene("scenes/two", s));
+    object* left = s.find("left");
+    object* right = s.find("right");
+    ASSERT_TRUE(left && right);
+    EXPECT_FLOAT_EQ(right->position().x, 9);
+    EXPECT_EQ(left->get_component<pointer>()->target.get(), left->find("body/head"))
+        << "handles inside the embedded prefab stay relative to it";
+    EXPECT_EQ(right->get_component<pointer>()->target.get(), right->find("body/head"));
+    EXPECT_EQ(cap.count(log_level::error), 0);
+}
+
 TEST_F(assets_fixture, each_bad_asset_gives_one_error_naming_file_and_location) {
     struct row {
         const char* path;
