@@ -4,13 +4,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "app/options.hpp"
 #include "app/report.hpp"
 #include "engine/assets/assets.hpp"
+#include "engine/audio/audio.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/input/input_system.hpp"
+#include "engine/render/display.hpp"
+#include "engine/render/register.hpp"
 #include "engine/log/log.hpp"
 #include "engine/store/prefs.hpp"
 #include "engine/time/random.hpp"
@@ -29,7 +34,12 @@ bool display_available() {
     return (x && *x) || (wayland && *wayland);
 }
 
-void register_everything() { game::register_components(); }
+void register_everything() {
+    engine::register_media_components();
+    game::register_components();
+}
+
+constexpr int window_width = 1280, window_height = 720;
 
 int check_assets() {
     register_everything();
@@ -74,13 +84,53 @@ int main(int argc, char** argv) {
     engine::random::seed(seed);
     register_everything();
 
+    // Drawing and sound: a window with the sound device, or nothing but what a screenshot
+    // needs. Input comes first in the frame so every update sees this frame's touches.
+    std::unique_ptr<engine::display> screen;
+    if (!opt.headless) {
+        screen = engine::display::open_window(window_width, window_height, "Arrowkeep");
+        if (!screen) {
+            std::fprintf(stderr, "arrowkeep: no window could be opened, running headless\n");
+            opt.headless = true;
+        }
+    }
+    if (opt.headless && !opt.screenshot.empty()) {
+        screen = engine::display::open_offscreen(window_width, window_height);
+        if (screen) screen->set_auto_draw(false);  // drawn only for the screenshot
+    }
+    if (opt.headless)
+        engine::audio::use_silent_backend();
+    else
+        engine::audio::open_device();
+
     engine::scene world;
+    engine::input_system input(opt.headless ? engine::input_source::scripted
+                                            : engine::input_source::sdl);
+    world.add_system(input);
+    if (screen) world.add_system(*screen);
+
     if (!engine::assets::load_scene("scenes/" + opt.scene, world))
         engine::log::error("the scene \"" + opt.scene + "\" did not load cleanly");
     game::boot(world, {opt.level, opt.autoplay});
 
-    double seconds = opt.seconds.value_or(opt.headless ? default_headless_seconds : 0.0);
+    // A headless run for a screenshot ends with it.
+    double seconds = opt.seconds.value_or(
+        !opt.headless ? 0.0 : opt.screenshot_at >= 0 ? opt.screenshot_at : default_headless_seconds);
+    bool shot_taken = opt.screenshot.empty();
+    int exit_code = 0;
+    auto take_screenshot = [&] {
+        shot_taken = true;
+        if (!screen) {
+            engine::log::error("no screenshot: nothing could be drawn");
+            exit_code = 1;
+            return;
+        }
+        if (opt.headless) screen->render(world);
+        if (!screen->write_png(opt.screenshot)) exit_code = 1;
+    };
+
     app::frame_timer timer;
+    const auto frame_length = std::chrono::duration<double>(1.0 / 60);
     auto last = std::chrono::steady_clock::now();
     while (seconds <= 0 || world.clock().now() + 1e-9 < seconds) {
         auto start = std::chrono::steady_clock::now();
@@ -90,12 +140,15 @@ int main(int argc, char** argv) {
             last = start;
         }
         world.step(dt);
-        timer.add(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+        timer.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (!shot_taken && opt.screenshot_at >= 0 && world.clock().now() + 1e-9 >= opt.screenshot_at)
+            take_screenshot();
+        if (input.quit_requested()) break;
         if (game::finished() && opt.headless && !opt.seconds) break;
         if (opt.headless && seconds <= 0) break;
+        if (!opt.headless) std::this_thread::sleep_until(start + frame_length);
     }
+    if (!shot_taken) take_screenshot();
 
     if (!opt.report.empty()) {
         nlohmann::json report = {
@@ -115,5 +168,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    return 0;
+    engine::audio::close();
+    return exit_code;
 }

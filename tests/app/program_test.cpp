@@ -20,9 +20,12 @@ struct run_result {
     std::string out;
 };
 
-// Runs the program with a shell-free environment prefix; output is stdout and stderr.
-run_result run(const std::string& args, const std::string& env = "") {
-    std::string cmd = env + " " + ARROWKEEP_BINARY + " " + args + " 2>&1";
+enum class output { both, standard_only };
+
+// Runs the program behind an optional `env` prefix; the output is what it printed.
+run_result run(const std::string& args, const std::string& env = "", output what = output::both) {
+    std::string cmd = env + " " + ARROWKEEP_BINARY + " " + args +
+                      (what == output::both ? " 2>&1" : " 2>/dev/null");
     FILE* p = ::popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};
@@ -41,7 +44,8 @@ fs::path temp_dir(const std::string& name) {
 
 TEST(program, a_headless_run_prints_a_json_report) {
     fs::path data = temp_dir("report");
-    auto r = run("--headless --seconds 3 --report - --data-dir " + data.string());
+    auto r = run("--headless --seconds 3 --report - --data-dir " + data.string(), "",
+                 output::standard_only);
     ASSERT_EQ(r.status, 0) << r.out;
     auto report = nlohmann::json::parse(r.out);
     EXPECT_NEAR(report["seconds"].get<double>(), 3.0, 1e-6);
@@ -53,8 +57,10 @@ TEST(program, a_headless_run_prints_a_json_report) {
 
 TEST(program, two_runs_with_the_same_seed_give_identical_reports) {
     fs::path a = temp_dir("seed-a"), b = temp_dir("seed-b");
-    auto first = run("--headless --seconds 2 --seed 7 --report - --data-dir " + a.string());
-    auto second = run("--headless --seconds 2 --seed 7 --report - --data-dir " + b.string());
+    auto first = run("--headless --seconds 2 --seed 7 --report - --data-dir " + a.string(), "",
+                     output::standard_only);
+    auto second = run("--headless --seconds 2 --seed 7 --report - --data-dir " + b.string(), "",
+                      output::standard_only);
     ASSERT_EQ(first.status, 0) << first.out;
     EXPECT_EQ(first.out, second.out);
     EXPECT_EQ(nlohmann::json::parse(first.out)["seed"], 7);
@@ -67,7 +73,8 @@ TEST(program, without_a_display_it_says_so_and_runs_headless) {
     auto r = run("--seconds 1 --data-dir " + data.string(),
                  "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, "arrowkeep: no display found, running headless\n");
+    EXPECT_EQ(r.out.rfind("arrowkeep: no display found, running headless\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("arrowkeep:", 1), std::string::npos) << "said once: " << r.out;
     fs::remove_all(data);
 }
 

@@ -1,0 +1,28 @@
+#include "engine/ui/ui_text.hpp"
+
+#include "engine/render/world_text.hpp"
+
+namespace engine {
+
+void ui_text::build_ui(painter& p, const ui_frame& f) {
+    if (text.empty() || !p.textures() || font_size <= 0) return;
+    float units = font_size * std::fabs(f.scale.y);  // canvas units of font size
+    float wanted = units * p.pixel_scale();
+    if (wanted < 1) return;
+    int px = text_pixel_step(wanted);
+    float per_pixel = units / static_cast<float>(px);  // canvas units per texture pixel
+    int wrap_px = wrap ? static_cast<int>(f.area.size.x / per_pixel) : 0;
+    texture_ref t = p.textures()->text({text, px, bold, std::max(0, wrap_px), align});
+    if (!t) return;
+    float w = static_cast<float>(t.width) * per_pixel, h = static_cast<float>(t.height) * per_pixel;
+    const rect& r = f.area;
+    float x = align == text_align::left     ? r.min.x
+              : align == text_align::center ? r.centre().x - w / 2
+                                            : r.max().x - w;
+    float y = valign == vertical_align::bottom   ? r.min.y
+              : valign == vertical_align::middle ? r.centre().y - h / 2
+                                                 : r.max().y - h;
+    p.image(t, {x, y}, {x + w, y + h}, color);
+}
+
+}  // namespace engine

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/log/log.hpp"
+#include "engine/render/line.hpp"
+#include "engine/render/painter.hpp"
+#include "engine/render/sorting_layers.hpp"
+#include "engine/render/sprite.hpp"
+#include "render_fixture.hpp"
+
+namespace {
+
+using engine::sprite;
+using engine::sprite_shape;
+using engine::vec2;
+using media_test::looks;
+
+sprite& square(media_test::world& w, vec2 at, engine::color c, std::string layer, int order,
+               float side = 2) {
+    auto& o = w.s.create("square");
+    o.set_position(at);
+    auto& sp = o.add_component<sprite>();
+    sp.size = {side, side};
+    sp.color = c;
+    sp.sorting_layer = std::move(layer);
+    sp.order = order;
+    return sp;
+}
+
+struct order_case {
+    const char* name;
+    const char* first_layer;
+    int first_order;
+    const char* second_layer;
+    int second_order;
+    bool first_on_top;
+};
+
+class draw_order : public ::testing::TestWithParam<order_case> {};
+
+TEST_P(draw_order, decides_which_overlapping_sprite_shows) {
+    const auto& c = GetParam();
+    media_test::world w;
+    square(w, {0, 0}, media_test::red, c.first_layer, c.first_order);
+    square(w, {0.5f, 0}, media_test::blue, c.second_layer, c.second_order);
+    w.step();
+    EXPECT_TRUE(looks(w.at_world({0.25f, 0}), c.first_on_top ? media_test::red : media_test::blue));
+    EXPECT_TRUE(looks(w.at_world({-0.75f, 0}), media_test::red));
+    EXPECT_TRUE(looks(w.at_world({1.25f, 0}), media_test::blue));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, draw_order,
+    ::testing::Values(order_case{"later_layer_wins", "front", 0, "back", 0, true},
+                      order_case{"layer_beats_order", "default", -5, "back", 100, true},
+                      order_case{"higher_order_wins", "units", 3, "units", 2, true},
+                      order_case{"lower_order_loses", "units", -1, "units", 0, false},
+                      order_case{"newer_wins_a_tie", "effects", 0, "effects", 0, false}),
+    [](const ::testing::TestParamInfo<order_case>& p) { return std::string(p.param.name); });
+
+TEST(draw_batches, one_draw_call_per_sorting_layer_not_per_sprite) {
+    media_test::world w;
+    const char* layers[] = {"front", "back", "units"};
+    for (int i = 0; i < 300; ++i)
+        square(w, {static_cast<float>(i % 15) - 7, static_cast<float>(i / 15 % 8) - 4},
+               media_test::green, layers[i % 3], i % 7, 0.5f);
+    w.step();
+    const auto& st = w.display->stats();
+    EXPECT_EQ(st.drawables, 300);
+    EXPECT_EQ(st.draw_calls, 3);
+    ASSERT_EQ(w.display->batches().size(), 3u);
+    using engine::sorting_layers::index_of;
+    EXPECT_EQ(w.display->batches()[0].layer, index_of("back"));
+    EXPECT_EQ(w.display->batches()[1].layer, index_of("units"));
+    EXPECT_EQ(w.display->batches()[2].layer, index_of("front"));
+    EXPECT_EQ(w.display->batches()[0].index_count, 100 * 6);
+}
+
+TEST(draw_batches, the_sorting_layer_table_can_be_replaced) {
+    media_test::world w;
+    square(w, {0, 0}, media_test::red, "sky", 0);
+    square(w, {0, 0}, media_test::blue, "ground", 0);
+    engine::sorting_layers::set_names({"ground", "default", "sky"});
+    w.step();
+    EXPECT_TRUE(looks(w.at_world({0, 0}), media_test::red));
+    engine::sorting_layers::set_names({"sky", "default", "ground"});
+    w.step();
+    EXPECT_TRUE(looks(w.at_world({0, 0}), media_test::blue));
+    engine::sorting_layers::reset();
+}
+
+TEST(draw_batches, an_unknown_layer_draws_in_default_and_is_reported_once) {
+    engine::log::capture cap;
+    media_test::world w;
+    square(w, {0, 0}, media_test::red, "nowhere", 0);
+    square(w, {0, 0}, media_test::blue, "back", 0);
+    w.step(3);
+    EXPECT_TRUE(looks(w.at_world({0, 0}), media_test::red));
+    EXPECT_EQ(cap.count(engine::log_level::warning), 1);
+    EXPECT_TRUE(cap.contains("unknown sorting layer \"nowhere\""));
+}
+
+TEST(draw_shapes, each_shape_covers_its_outline) {
+    media_test::world w;
+    struct probe {
+        vec2 at;
+        bool filled;
+    };
+    struct shape_case {
+        sprite_shape shape;
+        vec2 size;
+        std::vector<vec2> points;
+        std::vector<probe> probes;
+    };
+    // Each shape sits at the origin; probes are relative to it.
+    const std::vector<shape_case> table = {
+        {sprite_shape::rectangle, {4, 2}, {}, {{{1.9f, 0.9f}, true}, {{2.2f, 0}, false}}},
+        {sprite_shape::circle, {4, 4}, {}, {{{0, 1.8f}, true}, {{1.8f, 1.8f}, false}}},
+        {sprite_shape::rounded_rectangle, {4, 4}, {}, {{{1.9f, 0}, true}, {{1.97f, 1.97f}, false}}},
+        {sprite_shape::capsule,
+         {6, 2},
+         {},
+         {{{2.5f, 0}, true}, {{2.9f, 0.9f}, false}, {{0, 0.9f}, true}}},
+        // An L: the notch at the top right stays empty.
+        {sprite_shape::polygon,
+         {1, 1},
+         {{-2, -2}, {2, -2}, {2, 0}, {0, 0}, {0, 2}, {-2, 2}},
+         {{{1, -1}, true}, {{-1, 1}, true}, {{1, 1}, false}}},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(::testing::Message() << "shape " << static_cast<int>(c.shape));
+        auto& o = w.s.create("shape");
+        auto& sp = o.add_component<sprite>();
+        sp.shape = c.shape;
+        sp.size = c.size;
+        sp.points = c.points;
+        sp.corner_radius = 1;
+        sp.color = media_test::green;
+        w.step();
+        for (const auto& p : c.probes)
+            EXPECT_TRUE(
+                looks(w.at_world(p.at), p.filled ? media_test::green : media_test::background))
+                << "at " << p.at.x << ", " << p.at.y;
+        w.s.destroy_now(o);
+    }
+}
+
+TEST(draw_shapes, negative_scale_mirrors_and_the_drawn_pose_wins) {
+    media_test::world w;
+    auto& o = w.s.create("arm");
+    auto& sp = o.add_component<sprite>();
+    sp.size = {1, 1};
+    sp.offset = {2, 0};
+    sp.color = media_test::red;
+    o.set_local_scale(vec2{-1, 1});
+    w.step();
+    EXPECT_TRUE(looks(w.at_world({-2, 0}), media_test::red));
+    EXPECT_TRUE(looks(w.at_world({2, 0}), media_test::background));
+
+    o.draw_pose().set = true;
+    o.draw_pose().position = {0, 3};
+    o.draw_pose().rotation = 90;  // mirrored to (-2, 0), turned to (0, -2), moved up 3
+    w.step();
+    EXPECT_TRUE(looks(w.at_world({0, 1}), media_test::red));
+    EXPECT_TRUE(looks(w.at_world({-2, 0}), media_test::background));
+}
+
+TEST(draw_shapes, colour_alpha_blends_over_what_is_below) {
+    media_test::world w;
+    square(w, {0, 0}, {1, 1, 1, 0.5f}, "default", 0);
+    w.step();
+    EXPECT_TRUE(looks(w.at_world({0, 0}), {0.5f, 0.5f, 0.5f, 1}));
+}
+
+TEST(draw_lines, local_and_world_points_with_width) {
+    media_test::world w;
+    auto& o = w.s.create("line");
+    o.set_position(vec2{0, 2});
+    auto& l = o.add_component<engine::line>();
+    l.set_points({{-3, 0}, {3, 0}});
+    l.width = 0.5f;
+    l.color = media_test::blue;
+    w.step();
+    EXPECT_TRUE(looks(w.at_world({0, 2.2f}), media_test::blue));
+    EXPECT_TRUE(looks(w.at_world({0, 2.4f}), media_test::background));
+    EXPECT_TRUE(looks(w.at_world({3.5f, 2}), media_test::background));
+
+    l.world_space = true;
+    l.set_point(1, {0, 0});
+    l.set_point(2, {0, -3});  // grows the list
+    w.step();
+    EXPECT_EQ(l.point_count(), 3);
+    EXPECT_TRUE(looks(w.at_world({-1.5f, 0}), media_test::blue));
+    EXPECT_TRUE(looks(w.at_world({0, -1.5f}), media_test::blue));
+    EXPECT_TRUE(looks(w.at_world({0, 2}), media_test::background));
+}
+
+TEST(draw_geometry, concave_polygons_triangulate_without_covering_the_notch) {
+    std::vector<vec2> l_shape{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    auto tris = engine::triangulate(l_shape);
+    ASSERT_EQ(tris.size(), 12u);  // n - 2 triangles
+    float area = 0;
+    for (std::size_t i = 0; i < tris.size(); i += 3) {
+        vec2 a = l_shape[tris[i]], b = l_shape[tris[i + 1]], c = l_shape[tris[i + 2]];
+        area += std::fabs(engine::cross(b - a, c - a)) / 2;
+    }
+    EXPECT_NEAR(area, 3, 1e-5f);
+    EXPECT_TRUE(engine::triangulate({{0, 0}, {1, 1}, {2, 2}}).empty());
+}
+
+TEST(draw_display, without_a_camera_it_says_so_once_and_clears) {
+    engine::log::capture cap;
+    media_test::world w;
+    w.cam->set_enabled(false);
+    w.step(3);
+    EXPECT_EQ(cap.count(engine::log_level::warning), 1);
+    EXPECT_TRUE(looks(w.at_screen({10, 10}), engine::color::black()));
+}
+
+}  // namespace
