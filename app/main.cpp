@@ -103,9 +103,10 @@ int main(int argc, char** argv) {
     else
         engine::audio::open_device();
 
-    engine::scene world;
+    // The systems outlive the scene: its teardown still talks to them.
     engine::input_system input(opt.headless ? engine::input_source::scripted
                                             : engine::input_source::sdl);
+    engine::scene world;
     world.add_system(input);
     if (screen) world.add_system(*screen);
 

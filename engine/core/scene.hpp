@@ -14,7 +14,8 @@
 
 namespace engine {
 
-// Engine services that run at fixed points of the loop (physics, input, drawing).
+// Engine services that run at fixed points of the loop (physics, input, drawing). A system
+// added to a scene must outlive it: the scene's teardown still reports destroyed objects.
 class scene_system {
 public:
     virtual ~scene_system() = default;
