@@ -3,6 +3,7 @@
 // in the temporary folder to look at.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -36,7 +37,8 @@ TEST(demo_scene, loads_cleanly_and_draws_every_element) {
     s.add_system(*disp);
     ASSERT_TRUE(engine::assets::load_scene("scenes/demo", s));
     for (int i = 0; i < 60; ++i) s.step(1.0 / 60);
-    auto file = std::filesystem::temp_directory_path() / "demo.png";
+    auto file = std::filesystem::temp_directory_path() /
+                ("arrowkeep-demo-" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(disp->write_png(file.string()));
     EXPECT_EQ(cap.count(engine::log_level::error), 0);
     EXPECT_EQ(cap.count(engine::log_level::warning), 0);

@@ -1,0 +1,353 @@
+// The physics bridge against Box2D alone, on a battle-sized scene: 60 ragdolls (10 bodies and
+// 9 limited hinges each) fall onto a ground beside a castle of 200 static bricks while 100
+// bullet arrows keep flying into them. Each run steps 10 s of game time (500 fixed steps);
+// the engine runs it through its scene (objects, write-back, interpolation, contact delivery
+// to a listener on every arrow), the raw world with the same bodies, shapes, joints, filters
+// and a contact listener that only counts. Reported: time per fixed step of each, and the
+// ratio.
+
+#include "engine/physics/physics.hpp"
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.hpp"
+
+namespace {
+
+namespace pl = engine::physics_layers;
+using engine::vec2;
+
+constexpr int ragdolls = 60;
+constexpr int bricks = 200;
+constexpr int arrows = 100;
+constexpr int steps = 500;
+constexpr float dt = 0.02f;
+
+struct part_spec {
+    vec2 at, size;
+    bool round;
+    int joined_to;
+    vec2 pivot;
+    float lower, upper;
+};
+
+const part_spec parts[] = {
+    {{0, 0}, {0.3f, 0.6f}, false, -1, {}, 0, 0},
+    {{0, 0.48f}, {0.3f, 0.3f}, true, 0, {0, 0.32f}, -60, 60},
+    {{0.22f, 0.1f}, {0.1f, 0.35f}, false, 0, {0.22f, 0.27f}, -120, 120},
+    {{-0.22f, 0.1f}, {0.1f, 0.35f}, false, 0, {-0.22f, 0.27f}, -120, 120},
+    {{0.22f, -0.26f}, {0.1f, 0.3f}, false, 2, {0.22f, -0.09f}, -90, 90},
+    {{-0.22f, -0.26f}, {0.1f, 0.3f}, false, 3, {-0.22f, -0.09f}, -90, 90},
+    {{0.08f, -0.52f}, {0.1f, 0.4f}, false, 0, {0.08f, -0.31f}, -90, 90},
+    {{-0.08f, -0.52f}, {0.1f, 0.4f}, false, 0, {-0.08f, -0.31f}, -90, 90},
+    {{0.08f, -0.95f}, {0.1f, 0.4f}, false, 6, {0.08f, -0.735f}, -90, 0},
+    {{-0.08f, -0.95f}, {0.1f, 0.4f}, false, 7, {-0.08f, -0.735f}, -90, 0},
+};
+
+vec2 ragdoll_at(int i) {
+    return {static_cast<float>(i % 20) * 2.0f, 3.0f + static_cast<float>(i / 20) * 3.0f};
+}
+vec2 brick_at(int i) {
+    return {-14.0f + static_cast<float>(i % 10) * 0.5f,
+            0.125f + static_cast<float>(i / 10) * 0.25f};
+}
+vec2 arrow_start(int i) { return {-8.0f, 2.0f + static_cast<float>(i % 20) * 0.25f}; }
+vec2 arrow_speed(int i) {
+    return {24.0f + static_cast<float>(i % 7) * 2.0f, 4.0f + static_cast<float>(i % 5)};
+}
+// Each arrow is shot again every two seconds, the volleys spread over the steps.
+bool relaunch(int step, int i) { return (step + 5 * i) % 100 == 0; }
+
+// --- the engine --------------------------------------------------------------------------
+
+struct hit_counter : engine::component, engine::contact_listener {
+    int* hits = nullptr;
+    void on_collision_enter(const engine::collision&) override { ++*hits; }
+};
+
+struct engine_scene {
+    engine::scene s;
+    engine::physics_world world{s};
+    std::vector<engine::object*> arrow_objects;
+    int hits = 0;
+
+    explicit engine_scene(bool hold_limits) {
+        world.set_hold_limits(hold_limits);
+        engine::object& ground = s.create("ground");
+        ground.set_layer(pl::ground);
+        ground.set_position(vec2{0, -0.5f});
+        ground.add_component<engine::box_collider>().set_size({200, 1});
+
+        engine::object& castle = s.create("castle");
+        for (int i = 0; i < bricks; ++i) {
+            engine::object& b = s.create("brick", &castle);
+            b.set_layer(pl::player);
+            b.set_local_position(brick_at(i));
+            b.add_component<engine::box_collider>().set_size({0.5f, 0.25f});
+        }
+
+        for (int r = 0; r < ragdolls; ++r) {
+            engine::object& root = s.create("ragdoll");
+            root.set_position(ragdoll_at(r));
+            std::vector<engine::rigidbody*> bodies;
+            for (const part_spec& p : parts) {
+                engine::object& o = s.create("part", &root);
+                o.set_layer(pl::enemy);
+                o.set_local_position(p.at);
+                auto& rb = o.add_component<engine::rigidbody>();
+                rb.set_mass(p.size.x * p.size.y);
+                if (p.round)
+                    o.add_component<engine::circle_collider>().set_radius(p.size.x * 0.5f);
+                else
+                    o.add_component<engine::box_collider>().set_size(p.size);
+                bodies.push_back(&rb);
+            }
+            for (std::size_t i = 0; i < std::size(parts); ++i) {
+                const part_spec& p = parts[i];
+                if (p.joined_to < 0) continue;
+                auto& j = root.child(static_cast<int>(i))->add_component<engine::hinge_joint>();
+                j.set_connected_body(bodies[static_cast<std::size_t>(p.joined_to)]);
+                j.set_anchor(p.pivot - p.at);
+                j.set_use_limits(true);
+                j.set_limits(p.lower, p.upper);
+            }
+        }
+
+        for (int i = 0; i < arrows; ++i) {
+            engine::object& a = s.create("arrow");
+            a.set_layer(pl::player_projectile);
+            a.set_position(arrow_start(i));
+            auto& rb = a.add_component<engine::rigidbody>();
+            rb.set_bullet(true);
+            rb.set_mass(0.05f);
+            rb.set_velocity(arrow_speed(i));
+            a.add_component<engine::box_collider>().set_size({0.6f, 0.05f});
+            a.add_component<hit_counter>().hits = &hits;
+            arrow_objects.push_back(&a);
+        }
+    }
+
+    void step(int n) {
+        for (int i = 0; i < arrows; ++i)
+            if (relaunch(n, i)) {
+                engine::object& a = *arrow_objects[static_cast<std::size_t>(i)];
+                a.set_position(arrow_start(i));
+                a.set_rotation(0);
+                auto& rb = *a.get_component<engine::rigidbody>();
+                rb.set_velocity(arrow_speed(i));
+                rb.set_angular_velocity(0);
+            }
+        s.step(dt);
+    }
+};
+
+// --- Box2D alone -------------------------------------------------------------------------
+
+// Counts what the engine's arrows hear: solid contacts that an arrow takes part in.
+struct counting_listener final : b2ContactListener {
+    int hits = 0;
+    void BeginContact(b2Contact* c) override {
+        b2Fixture *a = c->GetFixtureA(), *b = c->GetFixtureB();
+        if (a->IsSensor() || b->IsSensor()) return;
+        if (a->GetBody()->IsBullet()) ++hits;
+        if (b->GetBody()->IsBullet()) ++hits;
+    }
+};
+
+// The same layers as the engine, packed into Box2D's sixteen bits.
+b2Filter raw_filter(int layer) {
+    const int used[] = {pl::ground, pl::player, pl::player_projectile, pl::enemy};
+    b2Filter f;
+    f.maskBits = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (used[i] == layer) f.categoryBits = static_cast<uint16>(1u << i);
+        for (int k = 0; k < 4; ++k)
+            if (used[i] == layer && pl::collides(layer, used[k]))
+                f.maskBits = static_cast<uint16>(f.maskBits | (1u << k));
+    }
+    return f;
+}
+
+void set_mass(b2Body* b, float mass) {
+    b2MassData md;
+    b->GetMassData(&md);
+    float k = mass / md.mass;
+    float about_center = md.I - md.mass * b2Dot(md.center, md.center);
+    md.mass = mass;
+    md.I = about_center * k + mass * b2Dot(md.center, md.center);
+    b->SetMassData(&md);
+}
+
+struct raw_scene {
+    b2World world{b2Vec2(0, -9.81f)};
+    counting_listener listener;
+    std::vector<b2Body*> arrow_bodies;
+
+    b2Body* body(b2BodyType type, vec2 at) {
+        b2BodyDef d;
+        d.type = type;
+        d.position.Set(at.x, at.y);
+        d.angularDamping = 0.05f;
+        return world.CreateBody(&d);
+    }
+    void box(b2Body* b, vec2 size, int layer) {
+        b2PolygonShape s;
+        s.SetAsBox(size.x * 0.5f, size.y * 0.5f);
+        b2FixtureDef f;
+        f.shape = &s;
+        f.density = 1;
+        f.friction = 0.4f;
+        f.filter = raw_filter(layer);
+        b->CreateFixture(&f);
+    }
+
+    explicit raw_scene(bool) {
+        world.SetContactListener(&listener);
+        box(body(b2_staticBody, {0, -0.5f}), {200, 1}, pl::ground);
+        for (int i = 0; i < bricks; ++i)
+            box(body(b2_staticBody, brick_at(i)), {0.5f, 0.25f}, pl::player);
+        for (int r = 0; r < ragdolls; ++r) {
+            vec2 at = ragdoll_at(r);
+            std::vector<b2Body*> bodies;
+            for (const part_spec& p : parts) {
+                b2Body* b = body(b2_dynamicBody, at + p.at);
+                if (p.round) {
+                    b2CircleShape c;
+                    c.m_radius = p.size.x * 0.5f;
+                    b2FixtureDef f;
+                    f.shape = &c;
+                    f.density = 1;
+                    f.friction = 0.4f;
+                    f.filter = raw_filter(pl::enemy);
+                    b->CreateFixture(&f);
+                } else {
+                    box(b, p.size, pl::enemy);
+                }
+                set_mass(b, p.size.x * p.size.y);
+                bodies.push_back(b);
+            }
+            for (std::size_t i = 0; i < std::size(parts); ++i) {
+                const part_spec& p = parts[i];
+                if (p.joined_to < 0) continue;
+                b2RevoluteJointDef j;
+                vec2 pivot = at + p.pivot;
+                j.Initialize(bodies[static_cast<std::size_t>(p.joined_to)], bodies[i],
+                             {pivot.x, pivot.y});
+                j.enableLimit = true;
+                j.lowerAngle = p.lower * b2_pi / 180;
+                j.upperAngle = p.upper * b2_pi / 180;
+                world.CreateJoint(&j);
+            }
+        }
+        for (int i = 0; i < arrows; ++i) {
+            b2Body* a = body(b2_dynamicBody, arrow_start(i));
+            a->SetBullet(true);
+            box(a, {0.6f, 0.05f}, pl::player_projectile);
+            set_mass(a, 0.05f);
+            vec2 v = arrow_speed(i);
+            a->SetLinearVelocity({v.x, v.y});
+            arrow_bodies.push_back(a);
+        }
+    }
+
+    void step(int n) {
+        for (int i = 0; i < arrows; ++i)
+            if (relaunch(n, i)) {
+                b2Body* a = arrow_bodies[static_cast<std::size_t>(i)];
+                vec2 p = arrow_start(i), v = arrow_speed(i);
+                a->SetTransform({p.x, p.y}, 0);
+                a->SetLinearVelocity({v.x, v.y});
+                a->SetAngularVelocity(0);
+                a->SetAwake(true);
+            }
+        world.Step(dt, 8, 3);
+    }
+};
+
+// --- runs ----------------------------------------------------------------------------------
+
+template <class Scene>
+double timed_run(bool hold_limits, int& hits) {
+    auto scenario = std::make_unique<Scene>(hold_limits);
+    auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < steps; ++n) scenario->step(n);
+    auto end = std::chrono::steady_clock::now();
+    if constexpr (std::is_same_v<Scene, engine_scene>)
+        hits = scenario->hits;
+    else
+        hits = scenario->listener.hits;
+    return std::chrono::duration<double>(end - start).count();
+}
+
+// Seconds spent by each side over all runs.
+struct totals {
+    double engine = 0, loose = 0, raw = 0;
+    double runs = 0;
+};
+totals last_totals;
+
+// Each iteration runs the scene once on each side, in turns, so that whatever else the
+// machine is doing weighs on all alike: the engine as the game uses it, the engine with its
+// limit holding off (the bridge's own cost alone), and Box2D by itself. The benchmark's own
+// time is the engine's.
+void battle_scene(benchmark::State& state) {
+    engine::register_physics_components();
+    totals t;
+    int engine_hits = 0, raw_hits = 0, loose_hits = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        double e = 0, l = 0, r = 0;
+        for (int k = 0; k < 3; ++k) switch ((turn + k) % 3) {
+                case 0:
+                    e = timed_run<engine_scene>(true, engine_hits);
+                    break;
+                case 1:
+                    l = timed_run<engine_scene>(false, loose_hits);
+                    break;
+                default:
+                    r = timed_run<raw_scene>(false, raw_hits);
+                    break;
+            }
+        ++turn;
+        t.engine += e;
+        t.loose += l;
+        t.raw += r;
+        state.SetIterationTime(e);
+    }
+    double n = static_cast<double>(state.iterations()) * steps;
+    state.counters["engine_ms_per_step"] = t.engine / n * 1000;
+    state.counters["unheld_ms_per_step"] = t.loose / n * 1000;
+    state.counters["box2d_ms_per_step"] = t.raw / n * 1000;
+    state.counters["ratio"] = t.engine / t.raw;
+    state.counters["engine_arrow_hits"] = engine_hits;
+    state.counters["box2d_arrow_hits"] = raw_hits;
+    t.runs = static_cast<double>(state.iterations());
+    last_totals = t;
+}
+
+BENCHMARK(battle_scene)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (last_totals.raw > 0) {
+        double per_step = 1000 / (last_totals.runs * steps);
+        std::printf(
+            "\nper fixed step: engine %.3f ms, Box2D alone %.3f ms, ratio %.3f"
+            "\n(engine without holding joint limits %.3f ms, ratio %.3f)\n",
+            last_totals.engine * per_step, last_totals.raw * per_step,
+            last_totals.engine / last_totals.raw, last_totals.loose * per_step,
+            last_totals.loose / last_totals.raw);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The physics of one scene: owns the Box2D world, steps it in the scene's fixed step, keeps
+// bodies and objects in step and delivers contacts after each step.
+//
+// The app adds it: construct it with its scene (after the scene, so that it goes first),
+// and every body, collider, joint and force field in that scene finds it through
+// scene.system<physics_world>(). Components that woke before it existed join it when it is
+// made; a component waking in a scene without one logs a warning and stays out of physics.
+//
+//     engine::scene level;
+//     engine::physics_world physics(level);
+//
+// Every fixed step: layer changes to the matrix are applied, waiting joints are made,
+// kinematic/static/non-simulated bodies take their objects' poses, force fields push,
+// Box2D steps, simulated bodies write their poses back, then contacts are delivered. After
+// each frame the drawn pose of every simulated body is interpolated between its last two
+// steps.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/math.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/physics/layer_matrix.hpp"
+
+namespace engine {
+
+class collider;
+class rigidbody;
+class hinge_joint;
+class point_effector;
+namespace physics_detail {
+struct world_state;
+}
+
+struct query_filter {
+    std::uint32_t layers = physics_layers::all;  // one bit per layer
+    bool triggers = true;                        // whether trigger colliders count
+};
+
+struct raycast_hit {
+    collider* hit = nullptr;
+    vec2 point;
+    vec2 normal;
+    float distance = 0;
+};
+
+class physics_world final : public scene_system {
+public:
+    explicit physics_world(scene& s);
+    ~physics_world() override;
+    physics_world(const physics_world&) = delete;
+    physics_world& operator=(const physics_world&) = delete;
+
+    static physics_world* of(const scene& s) { return s.system<physics_world>(); }
+    scene& owner_scene() const { return *scene_; }
+
+    vec2 gravity() const;
+    void set_gravity(vec2 g);
+    // Solver iterations per step (velocity, position); 8 and 3 by default.
+    void set_iterations(int velocity, int position);
+    // Whether limited hinges that Box2D left well past a limit are turned back onto it after
+    // each step (on by default; see hinge_joint::limit_tolerance).
+    bool holds_limits() const;
+    void set_hold_limits(bool on);
+
+    // Colliders in the world containing a point, or overlapping a box (size is the whole
+    // extent, angle in degrees). Non-simulated bodies are not in the world.
+    collider* overlap_point(vec2 p, const query_filter& filter = {}) const;
+    int overlap_point_all(vec2 p, std::vector<collider*>& out,
+                          const query_filter& filter = {}) const;
+    int overlap_box(vec2 center, vec2 size, float angle, std::vector<collider*>& out,
+                    const query_filter& filter = {}) const;
+    // The first collider along a ray.
+    std::optional<raycast_hit> raycast(vec2 origin, vec2 direction, float max_distance,
+                                       const query_filter& filter = {}) const;
+
+    // What is in the Box2D world now (tests and benchmarks).
+    int body_count() const;
+    int joint_count() const;
+    int contact_count() const;
+
+    void fixed_step(scene& s) override;
+    void after_update(scene& s) override;
+
+private:
+    friend class rigidbody;
+    friend class collider;
+    friend class hinge_joint;
+    friend class point_effector;
+    friend struct physics_detail::world_state;
+
+    void adopt_existing();
+
+    scene* scene_;
+    std::unique_ptr<physics_detail::world_state> state_;
+    bool added_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#pragma once
+// A 2D rigid body on a scene object. Colliders on the object and below it (down to the next
+// body) are its shapes. The body lives in the scene's physics_world while the component is
+// enabled and its object active.
+//
+// Who owns the pose: a simulated dynamic body moves its object (world position and rotation
+// written after every step; its drawn pose is interpolated between the last two steps). A
+// kinematic, static or non-simulated body follows its object's world pose at every step; a
+// kinematic one is given the velocity that reaches the pose in one step, so it pushes what
+// it meets. Setting a dynamic body's own placement teleports it; moving only its parent does
+// not drag it along.
+//
+// The body's angle is the direction of its object's world x axis, so mirrored objects keep
+// their shapes the right way round.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+
+class b2Body;
+
+namespace engine {
+
+class physics_world;
+class collider;
+namespace physics_detail {
+struct world_state;
+}
+
+// Written in assets as "dynamic", "kinematic", "static".
+enum class body_type : int { dynamic, kinematic, static_body };
+
+class rigidbody : public component {
+public:
+    rigidbody() = default;
+    ~rigidbody() override;
+
+    body_type kind() const { return kind_; }
+    void set_kind(body_type k);
+    bool is_dynamic() const { return kind_ == body_type::dynamic; }
+    bool is_kinematic() const { return kind_ == body_type::kinematic; }
+
+    // A body that is not simulated takes no part in the world (no contacts, no queries) and
+    // follows its object; switching it on again starts it where its object is.
+    bool simulated() const { return simulated_; }
+    void set_simulated(bool on);
+
+    float mass() const { return mass_; }
+    void set_mass(float kg);
+    float gravity_scale() const { return gravity_scale_; }
+    void set_gravity_scale(float s);
+    float linear_damping() const { return linear_damping_; }
+    void set_linear_damping(float d);
+    float angular_damping() const { return angular_damping_; }
+    void set_angular_damping(float d);
+    bool fixed_rotation() const { return fixed_rotation_; }
+    void set_fixed_rotation(bool on);
+    // Continuous collision against other moving bodies, for fast projectiles.
+    bool bullet() const { return bullet_; }
+    void set_bullet(bool on);
+
+    vec2 velocity() const;
+    void set_velocity(vec2 v);
+    float angular_velocity() const;  // degrees per second, counter-clockwise
+    void set_angular_velocity(float degrees_per_second);
+
+    // At the centre of mass. Forces last until the next step; impulses act at once.
+    // Angular impulses and torques are in Box2D's units (radian based).
+    void add_force(vec2 f);
+    void add_impulse(vec2 j);
+    void add_force_at(vec2 f, vec2 world_point);
+    void add_impulse_at(vec2 j, vec2 world_point);
+    void add_torque(float t);
+    void add_angular_impulse(float j);
+
+    // The body's pose in the world (its object's while it has no body).
+    vec2 position() const;
+    float rotation() const;  // degrees
+    vec2 world_center_of_mass() const;
+    bool awake() const;
+    void wake_up();
+
+    // The colliders that are currently shapes of this body.
+    const std::vector<collider*>& colliders() const { return colliders_; }
+    physics_world* world() const { return world_; }
+    // Whether it is in a world right now.
+    bool in_world() const { return body_ != nullptr; }
+
+    void on_enable() override;
+    void on_disable() override;
+    void on_destroy() override;
+    void on_parent_changed() override;
+
+    static void register_kind();
+
+private:
+    friend struct physics_detail::world_state;
+    friend class collider;
+    friend class hinge_joint;
+    friend class point_effector;
+    friend class physics_world;
+
+    struct pose {
+        vec2 position;
+        float angle = 0;  // degrees, unwrapped
+    };
+
+    // Creates the Box2D body now if the component may have one (colliders and joints waking
+    // before the body's own on_enable ask for it early).
+    bool ensure_body();
+    void release_body();
+    void world_lost();
+    void adopt_colliders(object& o);
+    void apply_mass();
+    void sync_from_object();  // puts the body where its object is
+    void remember_placement();
+    bool simulating() const { return simulated_ && kind_ == body_type::dynamic; }
+    void clear_draw_pose();
+
+    // Registered fields.
+    body_type kind_ = body_type::dynamic;
+    bool simulated_ = true;
+    float mass_ = 1;
+    float gravity_scale_ = 1;
+    float linear_damping_ = 0;
+    float angular_damping_ = 0.05f;
+    bool fixed_rotation_ = false;
+    bool bullet_ = false;
+    vec2 velocity_;
+    float angular_velocity_ = 0;
+
+    // Run-time state.
+    physics_world* world_ = nullptr;
+    b2Body* body_ = nullptr;
+    std::vector<collider*> colliders_;
+    int world_index_ = -1;
+    pose previous_, current_;  // the last two steps, for drawing
+    bool mirrored_ = false;    // the object's overall x scale is negative
+    // The placement written last; a different one means game code moved the object.
+    vec2 written_position_;
+    float written_rotation_ = 0;
+    const object* written_parent_ = nullptr;
+    std::uint32_t effect_stamp_ = 0;
+    bool releasing_ = false;
+    bool warned_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,617 @@
+#include "engine/physics/world_state.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/physics/contacts.hpp"
+#include "engine/physics/hinge_joint.hpp"
+#include "engine/physics/layer_matrix.hpp"
+#include "engine/physics/point_effector.hpp"
+#include "engine/physics/rigidbody.hpp"
+
+namespace engine::physics_detail {
+
+// --- pair counts -------------------------------------------------------------------------
+
+std::size_t pair_counts::home(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+}
+
+void pair_counts::grow() {
+    std::vector<slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 256 : old.size() * 2, slot{});
+    used_ = 0;
+    for (const slot& s : old)
+        if (s.key) {
+            std::size_t i = home(s.key);
+            while (slots_[i].key) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = s;
+            ++used_;
+        }
+}
+
+void pair_counts::erase_at(std::size_t i) {
+    // Backward shift: later members of the probe run move up so lookups never stop short.
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t j = (i + 1) & mask; slots_[j].key; j = (j + 1) & mask) {
+        std::size_t k = home(slots_[j].key);
+        bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
+        if (!stays) {
+            slots_[i] = slots_[j];
+            i = j;
+        }
+    }
+    slots_[i] = slot{};
+    --used_;
+}
+
+int pair_counts::add(std::uint32_t a, std::uint32_t b, int delta) {
+    if (a > b) std::swap(a, b);
+    const std::uint64_t key = (static_cast<std::uint64_t>(a) << 32) | b;
+    if (slots_.empty() || (used_ + 1) * 2 > slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = home(key);
+    while (slots_[i].key && slots_[i].key != key) i = (i + 1) & mask;
+    if (!slots_[i].key) {
+        if (delta <= 0) return 0;
+        slots_[i] = {key, delta};
+        ++used_;
+        return delta;
+    }
+    slots_[i].count += delta;
+    int now = slots_[i].count;
+    if (now <= 0) {
+        erase_at(i);
+        return 0;
+    }
+    return now;
+}
+
+// --- the world ---------------------------------------------------------------------------
+
+world_state::world_state(physics_world& o, scene& s)
+    : owner(o), home(s), world(b2Vec2(0.0f, -9.81f)) {
+    world.SetContactListener(this);
+    world.SetContactFilter(this);
+    world.SetDestructionListener(this);
+    b2BodyDef d;
+    ground = world.CreateBody(&d);
+    events.reserve(256);
+    listener_spill.reserve(16);
+    matrix_seen = physics_layers::version();
+}
+
+world_state::~world_state() {
+    world.SetContactListener(nullptr);
+    world.SetContactFilter(nullptr);
+    world.SetDestructionListener(nullptr);
+}
+
+void world_state::release_all() {
+    world.SetContactListener(nullptr);
+    world.SetDestructionListener(nullptr);
+    for (b2Joint* j = world.GetJointList(); j; j = j->GetNext())
+        if (auto* h = reinterpret_cast<hinge_joint*>(j->GetUserData().pointer)) h->world_lost();
+    for (hinge_joint* h : waiting_joints) h->world_lost();
+    waiting_joints.clear();
+    for (rigidbody* rb : bodies)
+        if (rb) {
+            for (collider* c : rb->colliders_) c->world_lost();
+            rb->world_lost();
+        }
+    bodies.clear();
+    for (collider* c : statics) c->world_lost();
+    statics.clear();
+    for (point_effector* e : effectors) {
+        e->world_ = nullptr;
+        e->world_index_ = -1;
+    }
+    effectors.clear();
+    events.clear();
+}
+
+void world_state::add_body(rigidbody& rb) {
+    rb.world_index_ = static_cast<int>(bodies.size());
+    bodies.push_back(&rb);
+    bodies_dirty = true;
+}
+
+void world_state::remove_body(rigidbody& rb) {
+    if (rb.world_index_ >= 0 && static_cast<std::size_t>(rb.world_index_) < bodies.size() &&
+        bodies[static_cast<std::size_t>(rb.world_index_)] == &rb)
+        bodies[static_cast<std::size_t>(rb.world_index_)] = nullptr;
+    rb.world_index_ = -1;
+    bodies_dirty = true;
+}
+
+template <class T>
+void world_state::swap_remove(std::vector<T*>& list, T& item) {
+    auto i = static_cast<std::size_t>(item.world_index_);
+    if (item.world_index_ < 0 || i >= list.size() || list[i] != &item) return;
+    list[i] = list.back();
+    list[i]->world_index_ = static_cast<int>(i);
+    list.pop_back();
+    item.world_index_ = -1;
+}
+
+void world_state::add_static(collider& c) {
+    c.world_index_ = static_cast<int>(statics.size());
+    statics.push_back(&c);
+}
+void world_state::remove_static(collider& c) { swap_remove(statics, c); }
+
+void world_state::add_effector(point_effector& e) {
+    if (e.world_index_ >= 0) return;
+    e.world_index_ = static_cast<int>(effectors.size());
+    effectors.push_back(&e);
+}
+void world_state::remove_effector(point_effector& e) { swap_remove(effectors, e); }
+
+void world_state::wait_for(hinge_joint& j) {
+    if (j.pending_) return;
+    j.pending_ = true;
+    waiting_joints.push_back(&j);
+}
+
+void world_state::stop_waiting(hinge_joint& j) {
+    if (!j.pending_) return;
+    j.pending_ = false;
+    waiting_joints.erase(std::remove(waiting_joints.begin(), waiting_joints.end(), &j),
+                         waiting_joints.end());
+}
+
+// --- one step ----------------------------------------------------------------------------
+
+void world_state::step(float dt) {
+    if (!(dt > 0)) return;
+    if (matrix_seen != physics_layers::version()) refilter_all();
+    build_waiting_joints();
+    tidy();
+    follow_objects(dt);
+    apply_effectors();
+    world.Step(dt, velocity_iterations, position_iterations);
+    if (hold_limits_on) hold_limits();
+    write_back();
+    deliver();
+}
+
+void world_state::tidy() {
+    if (!bodies_dirty) return;
+    bodies.erase(std::remove(bodies.begin(), bodies.end(), nullptr), bodies.end());
+    // Parents before children: a body nested in another is written after it moved.
+    std::vector<std::pair<int, rigidbody*>> order;
+    order.reserve(bodies.size());
+    for (rigidbody* rb : bodies) {
+        int depth = 0;
+        for (const object* o = rb->owner().parent(); o; o = o->parent()) ++depth;
+        order.emplace_back(depth, rb);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        bodies[i] = order[i].second;
+        bodies[i]->world_index_ = static_cast<int>(i);
+    }
+    bodies_dirty = false;
+}
+
+void world_state::refilter_all() {
+    matrix_seen = physics_layers::version();
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+}
+
+void world_state::build_waiting_joints() {
+    for (std::size_t i = 0; i < waiting_joints.size();) {
+        hinge_joint* j = waiting_joints[i];
+        auto result = j->try_build();
+        if (result == hinge_joint::build_result::wait) {
+            ++i;
+            continue;
+        }
+        if (result == hinge_joint::build_result::never) j->world_ = nullptr;
+        j->pending_ = false;
+        waiting_joints[i] = waiting_joints.back();
+        waiting_joints.pop_back();
+    }
+}
+
+namespace {
+
+bool moved(const b2Body* b, const body_pose& p) {
+    vec2 d = p.position - from_b2(b->GetPosition());
+    return d.length_squared() > 1e-12f ||
+           std::fabs(delta_angle(b->GetAngle() * rad_to_deg, p.angle)) > 1e-5f;
+}
+
+void place(b2Body* b, const body_pose& p) {
+    // Keep the angle continuous with what the body had, so joint angles do not jump.
+    float a = b->GetAngle() * rad_to_deg;
+    b->SetTransform(to_b2(p.position), (a + delta_angle(a, p.angle)) * deg_to_rad);
+}
+
+void wake_touching(b2Body* b) {
+    for (b2ContactEdge* e = b->GetContactList(); e; e = e->next) e->other->SetAwake(true);
+}
+
+}  // namespace
+
+void world_state::follow_objects(float dt) {
+    cache.clear();
+    for (rigidbody* rb : bodies) {
+        if (!rb || !rb->body_) continue;
+        b2Body* b = rb->body_;
+        object& o = rb->owner();
+        if (rb->simulating()) {
+            if (o.local_position().xy() == rb->written_position_ &&
+                o.local_rotation() == rb->written_rotation_ && o.parent() == rb->written_parent_)
+                continue;
+            // Game code placed the object: the body jumps there.
+            body_pose p = pose_from(cache.world_of(o));
+            place(b, p);
+            b->SetAwake(true);
+            rb->current_ = rb->previous_ = {p.position, b->GetAngle() * rad_to_deg};
+            rb->mirrored_ = cache.get(o.parent()).mirrored != (o.local_scale().x < 0);
+            rb->remember_placement();
+            continue;
+        }
+        body_pose p = pose_from(cache.world_of(o));
+        if (rb->kind_ == body_type::kinematic && rb->simulated_) {
+            vec2 move = p.position - from_b2(b->GetPosition());
+            float turn = delta_angle(b->GetAngle() * rad_to_deg, p.angle);
+            // Beyond what Box2D lets a body travel in one step it would lag behind: jump.
+            if (move.length_squared() > b2_maxTranslationSquared ||
+                std::fabs(turn) * deg_to_rad > b2_maxRotation) {
+                place(b, p);
+                b->SetLinearVelocity(b2Vec2_zero);
+                b->SetAngularVelocity(0);
+            } else {
+                b->SetLinearVelocity(to_b2(move / dt));
+                b->SetAngularVelocity(turn * deg_to_rad / dt);
+            }
+        } else if (moved(b, p)) {
+            place(b, p);
+            if (rb->kind_ == body_type::static_body) wake_touching(b);
+        }
+    }
+    for (collider* c : statics) {
+        body_pose p = pose_from(cache.world_of(c->owner()));
+        if (moved(c->own_body_, p)) {
+            place(c->own_body_, p);
+            wake_touching(c->own_body_);
+        }
+    }
+}
+
+namespace {
+
+struct field_query final : b2QueryCallback {
+    b2Fixture* area = nullptr;
+    const b2Transform* area_xf = nullptr;
+    std::uint32_t mask = 0;
+    std::uint32_t stamp = 0;
+    vec2 center;
+    float strength = 0, scale = 1;
+    falloff mode = falloff::constant;
+
+    bool ReportFixture(b2Fixture* f) override {
+        b2Body* b = f->GetBody();
+        if (f->IsSensor() || b == area->GetBody() || b->GetType() != b2_dynamicBody) return true;
+        collider* c = collider_of(f);
+        rigidbody* rb = rigidbody_of(b);
+        if (!c || !rb || !((mask >> (c->layer() & 31)) & 1u)) return true;
+        if (!b2TestOverlap(area->GetShape(), 0, f->GetShape(), 0, *area_xf, b->GetTransform()))
+            return true;
+        if (!world_state::first_push(*rb, stamp)) return true;
+        vec2 d = from_b2(b->GetWorldCenter()) - center;
+        float distance = d.length();
+        if (distance < 1e-6f) return true;
+        float r = std::max(distance * scale, 1e-3f);
+        float magnitude = mode == falloff::constant         ? strength
+                          : mode == falloff::inverse_linear ? strength / r
+                                                            : strength / (r * r);
+        b->ApplyForceToCenter(to_b2(d / distance * magnitude), true);
+        return true;
+    }
+};
+
+}  // namespace
+
+bool world_state::first_push(rigidbody& rb, std::uint32_t stamp) {
+    if (rb.effect_stamp_ == stamp) return false;
+    rb.effect_stamp_ = stamp;
+    return true;
+}
+
+void world_state::apply_effectors() {
+    field_query q;
+    for (point_effector* e : effectors) {
+        if (!e->active_and_enabled()) continue;
+        object& o = e->owner();
+        q.center = o.position().xy();
+        q.mask = e->layer_mask();
+        q.strength = e->strength_;
+        q.scale = e->distance_scale_;
+        q.mode = e->falloff_;
+        q.stamp = ++effect_stamp;
+        if (q.stamp == 0) q.stamp = ++effect_stamp;
+        for (auto& comp : o.components()) {
+            auto* c = dynamic_cast<collider*>(comp.get());
+            if (!c || !c->is_trigger_ || !c->live()) continue;
+            for (b2Fixture* f : c->fixtures_) {
+                b2Body* b = f->GetBody();
+                if (!b->IsEnabled()) continue;
+                q.area = f;
+                q.area_xf = &b->GetTransform();
+                b2AABB box;
+                f->GetShape()->ComputeAABB(&box, b->GetTransform(), 0);
+                world.QueryAABB(&q, box);
+            }
+        }
+    }
+}
+
+namespace {
+
+// Turns a body by `by` radians about a world point, and its spin by `spin` as if about it.
+void turn_about(b2Body* b, const b2Vec2& pivot, float by, float spin) {
+    b2Rot q(by);
+    b->SetTransform(pivot + b2Mul(q, b->GetPosition() - pivot), b->GetAngle() + by);
+    if (spin == 0) return;
+    b->SetAngularVelocity(b->GetAngularVelocity() + spin);
+    b->SetLinearVelocity(b->GetLinearVelocity() + b2Cross(spin, b->GetWorldCenter() - pivot));
+}
+
+}  // namespace
+
+bool world_state::collect_side(b2Body* from, const b2Joint* cut, const b2Body* stop,
+                               std::vector<b2Body*>& out, float& mass) {
+    out.clear();
+    out.push_back(from);
+    mass = 0;
+    bool movable = true;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        b2Body* b = out[i];
+        if (b == stop || out.size() > 64) return false;  // a loop, or too much to carry
+        if (b->GetType() != b2_dynamicBody) movable = false;
+        mass += b->GetMass();
+        for (b2JointEdge* e = b->GetJointList(); e; e = e->next)
+            if (e->joint != cut && std::find(out.begin(), out.end(), e->other) == out.end())
+                out.push_back(e->other);
+    }
+    return movable;
+}
+
+void world_state::hold_limits() {
+    // Box2D lets a limited hinge overshoot by ten degrees and more when a ragdoll lands or
+    // lies under others (the ground and the limit fight over the same bodies), and a knee
+    // bent backwards is what the player sees. A joint further past its limit than Box2D's
+    // own slop after the step is turned back onto it: the lighter side of it turns as one
+    // piece about the pivot, so the joints on that side stay as they are.
+    constexpr float allowed = 0.75f * hinge_joint::limit_tolerance * deg_to_rad;
+    for (b2Joint* j = world.GetJointList(); j; j = j->GetNext()) {
+        if (j->GetType() != e_revoluteJoint) continue;
+        auto* r = static_cast<b2RevoluteJoint*>(j);
+        if (!r->IsLimitEnabled()) continue;
+        float angle = r->GetJointAngle();
+        float over = angle > r->GetUpperLimit()   ? angle - r->GetUpperLimit()
+                     : angle < r->GetLowerLimit() ? angle - r->GetLowerLimit()
+                                                  : 0.0f;
+        if (std::fabs(over) <= allowed) continue;
+        b2Body* a = r->GetBodyA();
+        b2Body* b = r->GetBodyB();
+        if (!a->IsAwake() && !b->IsAwake()) continue;
+        float mass_a = 0, mass_b = 0;
+        bool move_b = collect_side(b, j, a, side_b, mass_b);
+        bool move_a = collect_side(a, j, b, side_a, mass_a);
+        float outwards = b->GetAngularVelocity() - a->GetAngularVelocity();
+        float stop = outwards * over > 0 ? -outwards : 0.0f;
+        if (move_b && (!move_a || mass_b <= mass_a)) {
+            b2Vec2 pivot = r->GetAnchorB();
+            for (b2Body* x : side_b) turn_about(x, pivot, -over, stop);
+        } else if (move_a) {
+            b2Vec2 pivot = r->GetAnchorA();
+            for (b2Body* x : side_a) turn_about(x, pivot, over, -stop);
+        }
+    }
+}
+
+void world_state::write_back() {
+    cache.clear();
+    for (rigidbody* rb : bodies) {
+        if (!rb || !rb->body_ || !rb->simulating()) continue;
+        b2Body* b = rb->body_;
+        rb->velocity_ = from_b2(b->GetLinearVelocity());
+        rb->angular_velocity_ = b->GetAngularVelocity() * rad_to_deg;
+        vec2 p = from_b2(b->GetPosition());
+        float a = b->GetAngle() * rad_to_deg;
+        rb->previous_ = rb->current_;
+        if (p == rb->current_.position && a == rb->current_.angle) continue;  // asleep or still
+        rb->current_ = {p, a};
+        object& o = rb->owner();
+        const parent_cache::entry& parent = cache.get(o.parent());
+        vec2 local = parent.inverse.point(p);
+        float r = a * deg_to_rad;
+        vec2 x_axis = parent.inverse.direction({std::cos(r), std::sin(r)});
+        if (o.local_scale().x < 0) x_axis = -x_axis;
+        float old = o.local_rotation();
+        float turned = old + delta_angle(old, angle_of(x_axis));
+        o.set_local_position(vec3{local, o.local_position().z});
+        o.set_local_rotation(turned);
+        rb->mirrored_ = parent.mirrored != (o.local_scale().x < 0);
+        rb->remember_placement();
+        cache.forget(&o);
+    }
+}
+
+void world_state::interpolate(float alpha) {
+    for (rigidbody* rb : bodies) {
+        if (!rb || !rb->body_ || !rb->simulating()) continue;
+        auto& dp = rb->owner().draw_pose();
+        dp.set = true;
+        dp.position = lerp(rb->previous_.position, rb->current_.position, alpha);
+        // Drawing scales by the overall scale after rotating: a negative x scale turns the
+        // x axis round, which the body's angle already counts.
+        dp.rotation =
+            lerp(rb->previous_.angle, rb->current_.angle, alpha) - (rb->mirrored_ ? 180.0f : 0.0f);
+    }
+}
+
+// --- contacts ----------------------------------------------------------------------------
+
+void world_state::BeginContact(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    collider* a = collider_of(fa);
+    collider* b = collider_of(fb);
+    if (!a || !b || a == b) return;
+    if (pairs.add(a->serial_, b->serial_, 1) != 1) return;
+    contact_event e;
+    e.a = handle<collider>(a);
+    e.b = handle<collider>(b);
+    if (fa->IsSensor() || fb->IsSensor()) {
+        e.kind = event_kind::trigger_enter;
+    } else {
+        e.kind = event_kind::collision_enter;
+        b2WorldManifold wm;
+        contact->GetWorldManifold(&wm);
+        int n = std::clamp(contact->GetManifold()->pointCount, 0, 2);
+        e.point_count = static_cast<std::uint8_t>(n);
+        e.normal = from_b2(wm.normal);
+        vec2 mid;
+        for (int i = 0; i < n; ++i) {
+            e.points[i] = from_b2(wm.points[i]);
+            mid += e.points[i];
+        }
+        if (n > 0) mid = mid / static_cast<float>(n);
+        b2Vec2 m = to_b2(mid);
+        e.relative_velocity = from_b2(fa->GetBody()->GetLinearVelocityFromWorldPoint(m) -
+                                      fb->GetBody()->GetLinearVelocityFromWorldPoint(m));
+    }
+    events.push_back(e);
+}
+
+void world_state::EndContact(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    collider* a = collider_of(fa);
+    collider* b = collider_of(fb);
+    if (!a || !b || a == b) return;
+    if (pairs.add(a->serial_, b->serial_, -1) != 0) return;
+    contact_event e;
+    e.a = handle<collider>(a);
+    e.b = handle<collider>(b);
+    e.kind =
+        fa->IsSensor() || fb->IsSensor() ? event_kind::trigger_exit : event_kind::collision_exit;
+    events.push_back(e);
+}
+
+bool world_state::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+    return physics_layers::collides(a->GetFilterData().categoryBits,
+                                    b->GetFilterData().categoryBits);
+}
+
+void world_state::SayGoodbye(b2Joint* joint) {
+    if (auto* h = reinterpret_cast<hinge_joint*>(joint->GetUserData().pointer)) h->joint_lost();
+}
+
+namespace {
+
+bool entering(event_kind k) {
+    return k == event_kind::trigger_enter || k == event_kind::collision_enter;
+}
+
+// Whether the event may still be told: both colliders exist, and for an entering contact
+// both are still enabled in the world.
+bool still_valid(const contact_event& e) {
+    collider* a = e.a.get();
+    collider* b = e.b.get();
+    if (!a || !b || a->destroyed() || b->destroyed()) return false;
+    if (entering(e.kind) && (!a->active_and_enabled() || !b->active_and_enabled())) return false;
+    return true;
+}
+
+}  // namespace
+
+void world_state::deliver() {
+    if (delivering) return;
+    delivering = true;
+    // Listeners may destroy, disable and create things; new exits land at the end and are
+    // told in the same pass.
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        contact_event e = events[i];
+        if (!still_valid(e)) continue;
+        deliver_side(e, true);
+        if (still_valid(e)) deliver_side(e, false);
+    }
+    events.clear();
+    delivering = false;
+}
+
+void world_state::deliver_side(const contact_event& e, bool a_side) {
+    collider* self = (a_side ? e.a : e.b).get();
+    collider* other = (a_side ? e.b : e.a).get();
+    handle<object> targets[2] = {handle<object>(&self->owner()), {}};
+    if (rigidbody* rb = self->attached_body(); rb && &rb->owner() != &self->owner())
+        targets[1] = handle<object>(&rb->owner());
+
+    for (auto& target : targets) {
+        object* o = target.get();
+        if (!o || o->destroyed()) continue;
+        // Gather first: a listener may add or remove components while being told.
+        constexpr std::size_t inline_count = 8;
+        std::array<std::pair<handle<component>, contact_listener*>, inline_count> found;
+        std::size_t n = 0;
+        listener_spill.clear();
+        for (auto& comp : o->components()) {
+            if (comp->destroyed() || !comp->active_and_enabled()) continue;
+            auto* l = dynamic_cast<contact_listener*>(comp.get());
+            if (!l) continue;
+            if (n < inline_count)
+                found[n++] = {handle<component>(comp.get()), l};
+            else
+                listener_spill.emplace_back(handle<component>(comp.get()), l);
+        }
+        auto tell = [&](const handle<component>& h, contact_listener* l) {
+            component* c = h.get();
+            if (!c || c->destroyed() || !c->active_and_enabled() || !still_valid(e)) return;
+            self = (a_side ? e.a : e.b).get();
+            other = (a_side ? e.b : e.a).get();
+            switch (e.kind) {
+                case event_kind::trigger_enter:
+                    l->on_trigger_enter(*other);
+                    break;
+                case event_kind::trigger_exit:
+                    l->on_trigger_exit(*other);
+                    break;
+                case event_kind::collision_exit:
+                    l->on_collision_exit(*other);
+                    break;
+                case event_kind::collision_enter: {
+                    collision c2;
+                    c2.self = self;
+                    c2.other = other;
+                    c2.other_body = other->attached_body();
+                    c2.point_count = e.point_count;
+                    for (int i = 0; i < e.point_count; ++i) {
+                        c2.points[i] = e.points[i];
+                        c2.point += e.points[i];
+                    }
+                    if (e.point_count > 0) c2.point = c2.point / static_cast<float>(e.point_count);
+                    c2.normal = a_side ? -e.normal : e.normal;
+                    c2.relative_velocity = a_side ? e.relative_velocity : -e.relative_velocity;
+                    l->on_collision_enter(c2);
+                    break;
+                }
+            }
+        };
+        for (std::size_t i = 0; i < n; ++i) tell(found[i].first, found[i].second);
+        if (!listener_spill.empty()) {
+            auto spill = listener_spill;  // rare: more than eight listeners on one object
+            for (auto& [h, l] : spill) tell(h, l);
+        }
+        if (!still_valid(e)) return;
+    }
+}
+
+}  // namespace engine::physics_detail

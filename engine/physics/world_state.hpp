@@ -1,0 +1,148 @@
+#pragma once
+// Internal to the physics module (pulls in Box2D): the state behind physics_world, and the
+// bookkeeping the components share with it.
+
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/handle.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/pose.hpp"
+
+namespace engine {
+class contact_listener;
+}
+
+namespace engine::physics_detail {
+
+inline b2Vec2 to_b2(vec2 v) { return {v.x, v.y}; }
+inline vec2 from_b2(const b2Vec2& v) { return {v.x, v.y}; }
+
+inline collider* collider_of(b2Fixture* f) {
+    return reinterpret_cast<collider*>(f->GetUserData().pointer);
+}
+inline rigidbody* rigidbody_of(b2Body* b) {
+    return reinterpret_cast<rigidbody*>(b->GetUserData().pointer);
+}
+
+enum class event_kind : std::uint8_t {
+    trigger_enter,
+    trigger_exit,
+    collision_enter,
+    collision_exit
+};
+
+struct contact_event {
+    handle<collider> a, b;
+    event_kind kind = event_kind::trigger_enter;
+    std::uint8_t point_count = 0;
+    vec2 normal;             // from a towards b
+    vec2 relative_velocity;  // a's velocity minus b's at the contact point
+    vec2 points[2];
+};
+
+// How many Box2D contacts each pair of colliders has going: a capsule or a cut polygon is
+// several fixtures, but the pair enters once and leaves once. Open addressing, so a step
+// with no new pairs allocates nothing.
+class pair_counts {
+public:
+    // Adds delta to the pair's count and returns the new count.
+    int add(std::uint32_t a, std::uint32_t b, int delta);
+    std::size_t size() const { return used_; }
+
+private:
+    struct slot {
+        std::uint64_t key = 0;  // 0: empty (collider serials start at 1)
+        int count = 0;
+    };
+    std::size_t home(std::uint64_t key) const;
+    void grow();
+    void erase_at(std::size_t i);
+
+    std::vector<slot> slots_;
+    std::size_t used_ = 0;
+};
+
+struct world_state final : b2ContactListener, b2ContactFilter, b2DestructionListener {
+    world_state(physics_world& owner, scene& home);
+    ~world_state() override;
+    static world_state& of(physics_world& w) { return *w.state_; }
+
+    physics_world& owner;
+    scene& home;
+    b2World world;
+    b2Body* ground = nullptr;  // the fixed end of joints with no connected body
+
+    std::vector<rigidbody*> bodies;  // nulls are holes left by removals
+    bool bodies_dirty = false;       // holes, or an order that may no longer be parents first
+    std::vector<collider*> statics;  // colliders with a static body of their own
+    bool statics_dirty = false;
+    std::vector<hinge_joint*> waiting_joints;
+    std::vector<point_effector*> effectors;
+    std::vector<contact_event> events;
+    pair_counts pairs;
+    parent_cache cache;
+    std::uint64_t matrix_seen = 0;
+    int velocity_iterations = 8, position_iterations = 3;
+    bool hold_limits_on = true;
+    std::uint32_t effect_stamp = 0;
+    bool delivering = false;
+    std::vector<std::pair<handle<component>, contact_listener*>> listener_spill;
+    std::vector<b2Body*> side_a, side_b;  // scratch for hold_limits
+
+    void add_body(rigidbody& rb);
+    void remove_body(rigidbody& rb);
+    void add_static(collider& c);
+    void remove_static(collider& c);
+    void wait_for(hinge_joint& j);
+    void stop_waiting(hinge_joint& j);
+    void add_effector(point_effector& e);
+    void remove_effector(point_effector& e);
+
+    // Marks a body as pushed by the force field pass `stamp`; false if it already was.
+    static bool first_push(rigidbody& rb, std::uint32_t stamp);
+
+    void step(float dt);
+    void interpolate(float alpha);
+    void release_all();
+
+    // Box2D callbacks.
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+    void SayGoodbye(b2Joint* joint) override;
+    void SayGoodbye(b2Fixture*) override {}
+
+private:
+    template <class T>
+    static void swap_remove(std::vector<T*>& list, T& item);
+    void tidy();
+    void refilter_all();
+    void build_waiting_joints();
+    void follow_objects(float dt);
+    void apply_effectors();
+    void hold_limits();
+    // The bodies joined to `from` without going through `cut`; false when that side cannot
+    // be moved (it holds a body that is not dynamic, reaches `stop`, or is too big).
+    static bool collect_side(b2Body* from, const b2Joint* cut, const b2Body* stop,
+                             std::vector<b2Body*>& out, float& mass);
+    void write_back();
+    void deliver();
+    void deliver_side(const contact_event& e, bool a_side);
+};
+
+// The Box2D filter data of a collider on a layer: the layer number rides in categoryBits,
+// and ShouldCollide reads it against the matrix (Box2D's own bits stop at 16 layers).
+inline b2Filter filter_for(int layer) {
+    b2Filter f;
+    f.categoryBits = static_cast<std::uint16_t>(layer < 0 || layer > 31 ? 0 : layer);
+    f.maskBits = 0xffff;
+    f.groupIndex = 0;
+    return f;
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,104 @@
+#include "game/asset_checks.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "engine/assets/assets.hpp"
+#include "game/info.hpp"
+#include "game/level.hpp"
+#include "game/meta.hpp"
+#include "items/item_type.hpp"
+
+namespace game {
+
+namespace {
+
+std::string file_of(std::string_view path) { return "assets/" + std::string(path) + ".json"; }
+
+void check_info(std::string_view path) {
+    const nlohmann::json* doc = engine::assets::record(path);
+    if (!doc) return;
+    engine::load_context ctx(file_of(path));
+    info::read(*doc, ctx);
+}
+
+void check_meta(std::string_view path) {
+    const nlohmann::json* doc = engine::assets::record(path);
+    if (!doc) return;
+    engine::load_context ctx(file_of(path));
+    meta::read(*doc, ctx);
+}
+
+// The names of the catalogue's items, as the game gives them.
+std::set<std::string> catalogue_names() {
+    std::set<std::string> names;
+    for (const std::string& item_path : engine::assets::list("items")) {
+        const nlohmann::json* doc = engine::assets::record(item_path);
+        if (!doc || !doc->is_object()) continue;
+        std::string name = item_path.substr(item_path.rfind('/') + 1);
+        if (auto it = doc->find("item"); it != doc->end() && it->is_object())
+            if (auto n = it->find("name");
+                n != it->end() && n->is_string() && !n->get<std::string>().empty())
+                name = n->get<std::string>();
+        names.insert(name);
+    }
+    return names;
+}
+
+void check_level(std::string_view path) {
+    const nlohmann::json* doc = engine::assets::record(path);
+    if (!doc) return;
+    engine::load_context ctx(file_of(path));
+    std::string number = std::string(path.substr(path.rfind('/') + 1));
+    bool numeric =
+        !number.empty() && number.size() < 6 &&
+        std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); });
+    if (!numeric || std::stoi(number) < 1) {
+        ctx.error("a level is named by its number, from 1");
+    } else {
+        // The game plays levels 1 to their count, so a gap leaves the last ones unreachable.
+        int count = 0;
+        for (const std::string& other : engine::assets::list("lvls")) {
+            std::string n = other.substr(other.rfind('/') + 1);
+            count += !n.empty() && std::all_of(n.begin(), n.end(),
+                                               [](unsigned char c) { return std::isdigit(c); });
+        }
+        if (std::stoi(number) > count)
+            ctx.error("levels are played from 1 to their count (" + std::to_string(count) +
+                      "): a number is missing below " + number);
+    }
+    level l = level::read(*doc, ctx);
+    auto names = catalogue_names();
+    for (std::size_t k = 0; k < l.waves.size(); ++k) {
+        const std::string& kind = name_of(l.waves[k]->name);
+        if (l.waves[k]->name != enemy_name::none && !names.count(kind))
+            ctx.error_at("/waves/" + std::to_string(k) + "/name",
+                         "no catalogue item named \"" + kind + "\" to announce it with");
+    }
+}
+
+void check_item(std::string_view path) {
+    const nlohmann::json* doc = engine::assets::record(path);
+    if (!doc) return;
+    engine::load_context ctx(file_of(path));
+    itemType it = itemType::read(*doc, ctx);
+    std::size_t prices = info::i().bowUpgradesCosts.size();
+    for (std::size_t k = prices; k < it.upgradeConfig->steps.size(); ++k)
+        ctx.error_at("/item/upgradeConfig/steps/" + std::to_string(k),
+                     "no price for this step in info.bowUpgradesCosts (" + std::to_string(prices) +
+                         " prices)");
+}
+
+}  // namespace
+
+void register_asset_checks() {
+    engine::assets::add_checker("info", check_info);
+    engine::assets::add_checker("meta", check_meta);
+    engine::assets::add_checker("lvls/", check_level);
+    engine::assets::add_checker("items/", check_item);
+}
+
+}  // namespace game

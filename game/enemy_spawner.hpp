@@ -1,0 +1,41 @@
+#pragma once
+// Runs the current level's waves: in every fixed step it creates the enemies that are due at
+// the right edge of the visible world (flying ones at one of its child spawn points).
+
+#include "engine/core/component.hpp"
+#include "engine/core/handle.hpp"
+#include "engine/core/math.hpp"
+#include "game/level.hpp"
+
+namespace engine {
+class object;
+}
+
+namespace game {
+
+class unit_contract;
+
+class enemy_spawner : public engine::behaviour {
+public:
+    engine::vec2 offset;
+    float range_def = 0.1f;
+    wave_list waves;
+    float in_timer = 0;
+
+    static engine::handle<enemy_spawner> local;
+    // Whether a unit's object carries a sword (a sword keeps its authored reach). Installed
+    // by the melee weapons; while empty no unit carries one.
+    static bool (*carries_sword)(const engine::object& unit_object);
+
+    void reset_timer();
+    // One enemy of the wave's kind, placed and tuned; nullptr when its asset is missing.
+    unit_contract* create_enemy(const wave& e);
+    // Where u stands with the lower-left corner of its bounds on the spawner.
+    static engine::vec2 ground_pos(const unit_contract& u);
+
+    void on_create() override;
+    void on_start() override;
+    void on_fixed_update() override;
+};
+
+}  // namespace game

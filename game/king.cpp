@@ -1,0 +1,251 @@
+#include "game/king.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "engine/assets/assets.hpp"
+#include "engine/core/layers.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/log/log.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/time/clock.hpp"
+#include "engine/time/random.hpp"
+#include "engine/ui/ui_button.hpp"
+#include "game/camera_shocker.hpp"
+#include "game/gain.hpp"
+#include "game/info.hpp"
+#include "game/meta.hpp"
+#include "game/unit_contract.hpp"
+#include "pool/pool.hpp"
+#include "ui/form.hpp"
+
+namespace game {
+
+engine::handle<king> king::local;
+int king::gold = 0;
+int king::unlockedLevel = 0;
+std::vector<std::shared_ptr<itemType>> king::items;
+bool king::isPause = false;
+bool king::isGame = false;
+float king::adTimer = 0;
+float king::timerPause = 0;
+std::vector<engine::handle<_Gameo>> king::_Gameos;
+int king::currentLevel = 0;
+std::shared_ptr<level> king::currentLevelInfo;
+engine::handle<unit_contract> king::currentCastle;
+engine::handle<unit_contract> king::currentGuard;
+std::map<item_groups, std::shared_ptr<itemType>> king::selectedSession;
+engine::handle<engine::object> king::mainEffectsObject;
+float king::goldGainTimer = 0;
+int king::currentGlobalLevelID = 0;
+int king::currentLevelMaxEnemys = 0;
+float king::currentLevelMaxTime = 0;
+float king::toDeclare = 0;
+std::optional<bool> king::declareValue;
+std::shared_ptr<itemType> king::currentOpenedItem;
+bool king::dontReportThisGold = false;
+int king::maxLevels = 0;
+bool king::isRemoveAllGameos = false;
+bool king::isGameFinish = false;
+std::string king::currentAdReward;
+bool king::isCurrentShowEnemyPausing = false;
+levelStatics king::currentLevelStatics;
+std::string king::currentAdName;
+std::optional<bool> king::declaredResult;
+bool king::_selected_come_from_local = false;
+
+void king::reset() {
+    local = {};
+    gold = 0;
+    unlockedLevel = 0;
+    items.clear();
+    isPause = false;
+    isGame = false;
+    adTimer = 0;
+    timerPause = 0;
+    _Gameos.clear();
+    currentLevel = 0;
+    currentLevelInfo = nullptr;
+    currentCastle = {};
+    currentGuard = {};
+    selectedSession.clear();
+    mainEffectsObject = {};
+    goldGainTimer = 0;
+    currentGlobalLevelID = 0;
+    currentLevelMaxEnemys = 0;
+    currentLevelMaxTime = 0;
+    toDeclare = 0;
+    declareValue.reset();
+    currentOpenedItem = nullptr;
+    dontReportThisGold = false;
+    maxLevels = 0;
+    isRemoveAllGameos = false;
+    isGameFinish = false;
+    currentAdReward.clear();
+    isCurrentShowEnemyPausing = false;
+    currentLevelStatics = {};
+    currentAdName.clear();
+    declaredResult.reset();
+    _selected_come_from_local = false;
+}
+
+form* king::screen_form(screen s) { return links::find_screen ? links::find_screen(s) : nullptr; }
+
+int king::currentLevelStarCount() {
+    levelStars s = currentLevelStars();
+    return int(has(s, levelStars::survive)) + int(has(s, levelStars::defend)) +
+           int(has(s, levelStars::accuracy));
+}
+
+bool king::isPlayerArrow(const engine::component& arrow) {
+    return arrow.owner().layer() == engine::layers::from_name("PLAYER2");
+}
+
+void king::globalButtonClick() { pool::use("click1"); }
+
+void king::applySession(itemType& item) {
+    if (links::applySession) links::applySession(item);
+}
+
+void king::control() {
+    if (links::control) links::control();
+}
+
+void king::showNewUnit(itemType* item) {
+    if (links::showNewUnit) links::showNewUnit(item);
+}
+
+void king::showAd() {
+    if (links::showAd) links::showAd();
+}
+
+void king::Contin_loadRewardAd() {
+    if (links::Contin_loadRewardAd) links::Contin_loadRewardAd();
+}
+
+void king::CONT_loadInterAd() {
+    if (links::CONT_loadInterAd) links::CONT_loadInterAd();
+}
+
+void king::on_create() {
+    // A scene that game code does not talk to (the asset check builds one to look at it)
+    // starts no game.
+    if (engine::scene::current() != &owner_scene()) return;
+    engine::time::set_target_frame_rate(60);
+    local = engine::handle<king>(this);
+    maxLevels = engine::assets::count("lvls");
+    try {
+        mainEffectsObject = engine::handle<engine::object>(owner_scene().find("effects"));
+        bool started = !links::start_ads || links::start_ads(meta::obj().adsConfig.appID);
+        if (!started) throw std::runtime_error("the ads client did not start");
+    } catch (const std::exception&) {
+        if (form* tip = screen_form(screen::form_toolTip)) {
+            tip->write("text", std::string("error 100, report now"));
+            tip->show();
+        }
+    }
+    loadGold();
+    loadUnlockedLevel();
+    loadItems();
+    loadNoAds();
+    CameraShocker::init();
+    form::refreshAllShown();
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        return static_cast<int>(a->group) < static_cast<int>(b->group);
+    });
+    for (engine::ui_button* b : owner_scene().find_all<engine::ui_button>(true))
+        b->add_listener(&king::globalButtonClick);
+    playLevel(0);
+    start_routine(ad_loaders());
+}
+
+engine::routine king::ad_loaders() {
+    co_await engine::seconds(3);
+    for (;;) {
+        Contin_loadRewardAd();
+        CONT_loadInterAd();
+        co_await engine::seconds(10);
+    }
+}
+
+void king::on_destroy() {
+    if (local.get() == this) local = {};
+}
+
+void king::on_update() {
+    CameraShocker::update();
+    control();
+    // Paused, no fixed step runs, so the long-pause interstitial is looked after here, on
+    // the real time the pause has lasted.
+    if (isPause) {
+        timerPause += static_cast<float>(engine::time::get().unscaled_delta());
+        if (isGame && timerPause > info::i().aDS_Show_Set.pause_limit_to_show && adTimer >= 1.0f)
+            showAd();
+    }
+}
+
+void king::on_fixed_update() {
+    const ADS_Show_set& ads = info::i().aDS_Show_Set;
+    float dt = static_cast<float>(engine::time::delta());
+    float now = static_cast<float>(engine::time::now());
+    adTimer += dt * ads.by_time();
+    if (isGame) {
+        if (now > goldGainTimer) {
+            setGold(gold);
+            goldGainTimer = now + 1.5f;
+        }
+        if (isPause && timerPause > ads.pause_limit_to_show && adTimer >= 1.0f) showAd();
+    } else if (adTimer >= 1.0f) {
+        showAd();
+    }
+    if (declareValue) {
+        toDeclare -= dt;
+        if (toDeclare <= 0) {
+            if (*declareValue)
+                delcareWin();
+            else
+                delcareLose();
+            toDeclare = 0;
+            declareValue.reset();
+        }
+    }
+}
+
+void king::on_focus(bool focused) {
+    if (!focused && isGame && !isPause) _pause();
+}
+
+void king::on_message(std::string_view name, const std::any& arg) {
+    if (name == "_pause")
+        _pause();
+    else if (name == "_play")
+        _play();
+    else if (name == "_levels")
+        _levels();
+    else if (name == "_retry")
+        _retry();
+    else if (name == "_nextLeve")
+        _nextLeve();
+    else if (name == "_leftStage")
+        _leftStage();
+    else if (name == "_rightStage")
+        _rightStage();
+    else if (name == "_goToSelectLevels")
+        _goToSelectLevels();
+    else if (name == "_closeWindow")
+        _closeWindow();
+    else if (name == "_okEnemy")
+        _okEnemy();
+    else if (name == "_trophy")
+        _trophy();
+    else if (name == "_selectLevel") {
+        if (const int* i = std::any_cast<int>(&arg))
+            _selectLevel(*i);
+        else
+            engine::log::error("_selectLevel needs a level number", this);
+    }
+}
+
+}  // namespace game

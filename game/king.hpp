@@ -1,0 +1,152 @@
+#pragma once
+// The game controller. One instance lives in the scene; the game's state is static, so every
+// part reads and writes it through king without holding a reference. It starts the game,
+// starts levels, runs the level clock (ad pressure, gold saving, the pending result), counts
+// kills, declares wins and losses with their stars, and handles pause, focus and the menus'
+// navigation buttons.
+
+#include <any>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/handle.hpp"
+#include "engine/time/routine.hpp"
+#include "game/level.hpp"
+#include "game/links.hpp"
+#include "items/item_type.hpp"
+
+namespace engine {
+class object;
+}
+
+namespace game {
+
+class gain;
+class _Gameo;
+class unit_contract;
+
+class king : public engine::behaviour {
+public:
+    static engine::handle<king> local;
+    static int gold;
+    static int unlockedLevel;
+    static std::vector<std::shared_ptr<itemType>> items;
+    static bool isPause;
+    static bool isGame;
+    static float adTimer;
+    static float timerPause;  // seconds of the current pause (see on_update)
+    static std::vector<engine::handle<_Gameo>> _Gameos;
+    static int currentLevel;
+    static std::shared_ptr<level> currentLevelInfo;
+    static engine::handle<unit_contract> currentCastle;
+    static engine::handle<unit_contract> currentGuard;
+    static std::map<item_groups, std::shared_ptr<itemType>> selectedSession;
+    static engine::handle<engine::object> mainEffectsObject;
+    static float goldGainTimer;
+    static int currentGlobalLevelID;
+    static int currentLevelMaxEnemys;
+    static float currentLevelMaxTime;
+    static float toDeclare;
+    static std::optional<bool> declareValue;
+    static std::shared_ptr<itemType> currentOpenedItem;
+    static bool dontReportThisGold;
+    static int maxLevels;
+    static bool isRemoveAllGameos;
+    static bool isGameFinish;
+    static std::string currentAdReward;
+    static bool isCurrentShowEnemyPausing;
+    static levelStatics currentLevelStatics;
+    static std::string currentAdName;
+    // The result declared in the current level (true won, false lost), for the run report.
+    static std::optional<bool> declaredResult;
+    // Set while setSelectedItem deselects the other items of a group.
+    static bool _selected_come_from_local;
+
+    // The three rewarded-offer buttons (their first text label carries the offer).
+    engine::handle<engine::object> gift, bonus, ski;
+    float interAdTimer = 0;
+    float timeSinceCalledRewarded = 0;
+
+    // Statistics of the current level.
+    static int& goldEarned() { return currentLevelStatics.goldEarned; }
+    static int& currentKilled() { return currentLevelStatics.totalKills; }
+    static int& totalShootedArrows() { return currentLevelStatics.totalProjectileFired; }
+    static int& totalHitArrow() { return currentLevelStatics.totalGeneralHit; }
+    static int& totalHeadShots() { return currentLevelStatics.totalHeadShot; }
+    static levelStars currentLevelStars() { return currentLevelStatics.get3Stars(); }
+    static int currentLevelStarCount();
+
+    // Level flow.
+    static void playLevel(int i);
+    static void delcareWin();
+    static void delcareLose();
+    static void gainInstance(gain& g);
+    static void changeBackground();
+    static bool isPlayerArrow(const engine::component& arrow);
+    static void globalButtonClick();
+    // Toggles pause (time scale 0 while paused).
+    static void _pause();
+
+    // Saved progress.
+    static void loadGold();
+    static void loadUnlockedLevel();
+    static void loadNoAds();
+    static void setGold(int i);
+    static void setUnlockedLevel(int i);
+    static void setNoAds(int value);
+    static bool noAds() { return false; }
+    static void noAds(bool) {}
+
+    // The catalogue.
+    static void loadItems();
+    static void setItemCount(itemType& it, int i);
+    static void setItemUpg(itemType& it, int i);
+    static void setSelectedItem(itemType& it, bool value);
+
+    // Gold of kills, kept in memory until the next save.
+    static void setGoldGain(int i);
+
+    // Parts built on their own, reached through their hooks (see links.hpp).
+    static void applySession(itemType& item);
+    static void control();
+    static void showNewUnit(itemType* item);
+    static void showAd();
+    static void Contin_loadRewardAd();
+    static void CONT_loadInterAd();
+
+    // Button handlers. Buttons may also reach them by sending the handler's name as a
+    // message to the controller's object ("_selectLevel" with an int).
+    void _play();
+    void _levels();
+    void _retry();
+    void _nextLeve();
+    void _leftStage();
+    void _rightStage();
+    void _goToSelectLevels();
+    void _closeWindow();
+    void _okEnemy();
+    void _selectLevel(int i);
+    void _trophy();
+
+    // The form of a screen kind, when the screens are in the program.
+    static form* screen_form(screen s);
+    // Every static field back to its value in a fresh process.
+    static void reset();
+
+    void on_create() override;
+    void on_update() override;
+    void on_fixed_update() override;
+    void on_focus(bool focused) override;
+    void on_message(std::string_view name, const std::any& arg) override;
+    void on_destroy() override;
+
+private:
+    engine::routine ad_loaders();
+};
+
+}  // namespace game

@@ -1,0 +1,191 @@
+// The level flow of the controller: starting a level, counting kills, declaring the result.
+
+#include <exception>
+
+#include "engine/assets/assets.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/prefab.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/log/log.hpp"
+#include "engine/time/clock.hpp"
+#include "engine/time/random.hpp"
+#include "engine/ui/ui_text.hpp"
+#include "game/enemy_spawner.hpp"
+#include "game/gain.hpp"
+#include "game/info.hpp"
+#include "game/king.hpp"
+#include "game/meta.hpp"
+#include "game/unit_contract.hpp"
+#include "pool/pool.hpp"
+#include "ui/form.hpp"
+
+namespace game {
+
+namespace {
+
+void show(screen s) {
+    if (form* f = king::screen_form(s)) f->show();
+}
+void refresh(screen s) {
+    if (form* f = king::screen_form(s)) f->refresh();
+}
+
+// The offer buttons carry their offer in their first text label.
+void set_label(const engine::handle<engine::object>& button, const std::string& text) {
+    if (engine::object* o = button.get())
+        if (auto* label = o->get_component_in_children<engine::ui_text>(true)) label->text = text;
+}
+
+king* controller() { return king::local.get(); }
+
+void create_effect(const std::string& path, const engine::vec3* at) {
+    if (!engine::assets::exists(path)) {
+        engine::log::error("no " + path);
+        return;
+    }
+    if (auto p = engine::assets::load_prefab(path)) {
+        if (at)
+            engine::instantiate(*p, at->xy(), 0);
+        else
+            engine::instantiate(*p);
+    }
+}
+
+void send_effect(const char* which) {
+    if (engine::object* effects = king::mainEffectsObject.get())
+        effects->send_message("effect", std::string(which));
+}
+
+}  // namespace
+
+void king::playLevel(int i) {
+    if (i < 0 || i > maxLevels) return;
+    currentGlobalLevelID = static_cast<int>(static_cast<std::uint32_t>(engine::random::next_u64()));
+    enemy_spawner* spawner = enemy_spawner::local.get();
+    if (spawner) spawner->waves = {};
+    currentLevelStatics = {};
+    currentLevel = i;
+    // A result still pending from the level being left belongs to that level.
+    declareValue.reset();
+    toDeclare = 0;
+    declaredResult.reset();
+
+    isRemoveAllGameos = true;
+    for (auto& g : _Gameos)
+        if (_Gameo* marker = g.get()) engine::destroy(marker->owner());
+    _Gameos = {};
+    isRemoveAllGameos = false;
+
+    currentLevelInfo = level::load(i);
+    if (currentLevelInfo) {
+        if (spawner) {
+            spawner->waves = currentLevelInfo->waves;
+            spawner->reset_timer();
+        }
+        currentLevelMaxEnemys = level::getEnemiesCount(currentLevelInfo->waves);
+        currentLevelMaxTime = level::getWavesLength(currentLevelInfo->waves);
+    }
+    isGameFinish = false;
+    isPause = false;
+
+    if (i <= 0) {
+        if (king* k = controller()) set_label(k->gift, "+150 gift");
+        currentAdName = "gift";
+        if (engine::random::value() < meta::obj().precentToShowGift2) {
+            if (king* k = controller()) set_label(k->gift, "+300! gift");
+            currentAdName = "gift2";
+        }
+        isGame = false;
+        show(screen::form_main);
+    } else {
+        form::forceDontShowMain = true;
+        isGame = true;
+        if (form* w = form::window.get()) w->hide();
+        form::forceDontShowMain = false;
+    }
+    refresh(screen::form_status);
+    engine::time::set_scale(1);
+    changeBackground();
+    goldEarned() = 0;
+    for (auto& item : std::vector<std::shared_ptr<itemType>>(items)) {
+        if (!item->selected) continue;
+        try {
+            applySession(*item);
+        } catch (const std::exception& e) {
+            // A set-up error ("never apply guard without castle") stops the remaining items.
+            engine::log::error(e.what(), controller());
+            break;
+        }
+    }
+}
+
+void king::gainInstance(gain& g) {
+    if (declareValue == true) return;
+    unit_contract* u = g.unit.get();
+    if (u && u == currentCastle.get()) return;
+    if (u && u == currentGuard.get()) {
+        // Once declared, a level's result stands.
+        if (!isGameFinish) {
+            toDeclare = 0.5f;
+            declareValue = false;
+        }
+    } else {
+        currentKilled() += 1;
+        setGoldGain(g.gold_on_kill);
+        if (currentKilled() >= currentLevelMaxEnemys && !isGameFinish) {
+            toDeclare = 0.5f;
+            declareValue = true;
+        }
+        if (u && u->was_last_head_shot())
+            if (auto head = u->head_position()) create_effect("effects/headshot", &*head);
+    }
+    refresh(screen::form_status);
+}
+
+void king::delcareWin() {
+    if (!isGame) return;
+    isGameFinish = true;
+    declaredResult = true;
+    adTimer += info::i().aDS_Show_Set.win;
+    if (unlockedLevel < maxLevels) setUnlockedLevel(unlockedLevel + 1);
+    currentAdName = "bon";
+    if (engine::random::value() < meta::obj().precentToShowSkipLevel) {
+        currentAdName = "bon2";
+        if (king* k = controller()) set_label(k->bonus, "x3");
+    } else if (king* k = controller()) {
+        set_label(k->bonus, "x2");
+    }
+    refresh(screen::form_status);
+    if (form* win = screen_form(screen::form_win)) {
+        win->show();
+        win->refresh();
+    }
+    setGold(gold + (currentLevelInfo ? currentLevelInfo->bonus : 0));
+    send_effect("win");
+    if (currentLevel > 32) create_effect("effects/firew", nullptr);
+    pool::use("stars" + std::to_string(currentLevelStarCount()));
+}
+
+void king::delcareLose() {
+    if (!isGame) return;
+    isGameFinish = true;
+    declaredResult = false;
+    adTimer += info::i().aDS_Show_Set.lose;
+    send_effect("lose");
+    if (form* lose = screen_form(screen::form_lose)) {
+        lose->show();
+        lose->write("goldEarn", goldEarned());
+    }
+    setGold(gold);
+    king* k = controller();
+    engine::object* ski = k ? k->ski.get() : nullptr;
+    if (engine::random::value() < meta::obj().precentToShowSkipLevel) {
+        currentAdName = "ski";
+        if (ski) ski->set_active(currentLevel < maxLevels);
+    } else if (ski) {
+        ski->set_active(false);
+    }
+    refresh(screen::form_status);
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#include "game/meta.hpp"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "engine/assets/assets.hpp"
+#include "game/asset_source.hpp"
+#include "game/record_read.hpp"
+
+namespace game {
+
+bool read_value(const nlohmann::json& j, Ads& v, load_context& c) {
+    record_members m(j, c);
+    m("appID", v.appID)("adUnitId", v.adUnitId);
+    return m.is_object();
+}
+
+bool read_value(const nlohmann::json& j, _fly_float& v, load_context& c) {
+    record_members m(j, c);
+    m("min", v.min)("max", v.max)("period", v.period);
+    return m.is_object();
+}
+
+meta meta::read(const nlohmann::json& j, load_context& c) {
+    meta v;
+    std::vector<std::string> unit_ads(v.unitAds.begin(), v.unitAds.end());
+    {
+        record_members m(j, c);
+        m("adsConfig", v.adsConfig)("unitAds", unit_ads)("precentToShowSkipLevel",
+                                                         v.precentToShowSkipLevel)(
+            "precentToShowGift2", v.precentToShowGift2)("m_fly_float", v.m_fly_float);
+    }
+    if (unit_ads.size() != v.unitAds.size())
+        c.error_at("/unitAds", "expected 5 entries, got " + std::to_string(unit_ads.size()));
+    for (std::size_t k = 0; k < v.unitAds.size() && k < unit_ads.size(); ++k)
+        v.unitAds[k] = unit_ads[k];
+    return v;
+}
+
+const meta& meta::obj() {
+    static std::vector<std::unique_ptr<meta>> loaded;
+    static asset_source source;
+    const nlohmann::json* doc = engine::assets::record("meta");
+    if (loaded.empty() || !source.same(doc)) {
+        source.remember(doc);
+        load_context ctx("assets/meta.json");
+        loaded.push_back(doc ? std::make_unique<meta>(read(*doc, ctx)) : std::make_unique<meta>());
+    }
+    return *loaded.back();
+}
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#pragma once
+// The second configuration asset, "meta": the ads client's settings, the offer percentages
+// and the hovering of flying stickmen.
+
+#include <array>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+
+namespace engine {
+class load_context;
+}
+
+namespace game {
+
+struct Ads {
+    std::string appID;
+    std::string adUnitId;
+};
+
+struct _fly_float {
+    float min = -0.5f;
+    float max = 0.5f;
+    float period = 1;
+};
+
+struct meta {
+    Ads adsConfig;
+    std::array<std::string, 5> unitAds;
+    float precentToShowSkipLevel = 0.3f;
+    float precentToShowGift2 = 0.3f;
+    _fly_float m_fly_float;
+
+    // The asset "meta", looked up at every access (the asset database keeps it loaded).
+    // Without the asset every value is its default.
+    static const meta& obj();
+    static meta read(const nlohmann::json& j, engine::load_context& ctx);
+};
+
+}  // namespace game

@@ -1,0 +1,273 @@
+// Pause and focus, backgrounds, the navigation buttons, and the ad pacing hooks.
+#include "engine/log/log.hpp"
+#include "game_fixture.hpp"
+
+namespace game_test {
+namespace {
+
+using game::king;
+using game::screen;
+
+int show_ad_calls = 0, reward_loads = 0, inter_loads = 0, control_calls = 0;
+std::string started_with;
+bool ads_start_ok = true;
+std::vector<std::string> applied;
+
+class flow : public world_test {
+protected:
+    void SetUp() override {
+        world_test::SetUp();
+        show_ad_calls = reward_loads = inter_loads = control_calls = 0;
+        started_with.clear();
+        ads_start_ok = true;
+        applied.clear();
+        for (int n = 1; n <= 3; ++n)
+            assets.write("lvls/" + std::to_string(n),
+                         {{"waves", json::array({wave("swordm", 1, 1, 1000)})}});
+        game::links::showAd = [] { ++show_ad_calls; };
+        game::links::Contin_loadRewardAd = [] { ++reward_loads; };
+        game::links::CONT_loadInterAd = [] { ++inter_loads; };
+        game::links::control = [] { ++control_calls; };
+        game::links::applySession = [](game::itemType& it) { applied.push_back(it.name); };
+    }
+    king& k() { return *king::local; }
+    float in_timer() { return game::enemy_spawner::local->in_timer; }
+};
+
+TEST_F(flow, pause_stops_the_level_clock_and_resumes_it) {
+    start();
+    king::playLevel(1);
+    seconds(1);
+    int refreshes = screen(screen::form_status).refreshes;
+    king::_pause();
+    EXPECT_TRUE(king::isPause);
+    EXPECT_EQ(engine::time::scale(), 0);
+    EXPECT_EQ(screen(screen::form_status).refreshes, refreshes + 1);
+    float before = in_timer();
+    seconds(2);
+    EXPECT_EQ(in_timer(), before);
+    king::_pause();
+    EXPECT_FALSE(king::isPause);
+    EXPECT_EQ(engine::time::scale(), 1);
+    EXPECT_EQ(king::timerPause, 0);
+    seconds(1);
+    EXPECT_NEAR(in_timer(), before + 1, 0.03);
+}
+
+TEST_F(flow, losing_focus_pauses_a_level_but_never_the_menu_or_a_pause) {
+    start();
+    scene->set_focus(false);
+    EXPECT_FALSE(king::isPause);
+    scene->set_focus(true);
+    king::playLevel(1);
+    scene->set_focus(false);
+    EXPECT_TRUE(king::isPause);
+    scene->set_focus(true);
+    EXPECT_TRUE(king::isPause);  // gaining focus does nothing
+    scene->set_focus(false);
+    EXPECT_TRUE(king::isPause);
+}
+
+TEST_F(flow, play_starts_the_unlocked_level_within_the_list) {
+    start();
+    for (auto [unlocked, expected] : {std::pair{0, 0}, {2, 2}, {99, 3}}) {
+        king::unlockedLevel = unlocked;
+        k()._play();
+        EXPECT_EQ(king::currentLevel, expected) << unlocked;
+        EXPECT_EQ(king::isGame, expected > 0);
+    }
+}
+
+TEST_F(flow, starting_a_level_closes_the_menu_without_bringing_it_back) {
+    start();
+    test_form& main = screen(screen::form_main);
+    ASSERT_TRUE(main.shown());
+    k()._selectLevel(2);
+    EXPECT_EQ(king::currentLevel, 2);
+    EXPECT_FALSE(main.shown());
+    EXPECT_FALSE(game::form::window);
+    EXPECT_FALSE(game::form::forceDontShowMain);
+}
+
+TEST_F(flow, the_navigation_buttons) {
+    start();
+    k()._selectLevel(1);
+    k()._nextLeve();
+    EXPECT_EQ(king::currentLevel, 2);
+    k()._retry();
+    EXPECT_EQ(king::currentLevel, 2);
+    k()._goToSelectLevels();
+    EXPECT_EQ(king::currentLevel, 0);
+    EXPECT_TRUE(screen(screen::form_levels).shown());
+    EXPECT_EQ(game::form::window.get(), &screen(screen::form_levels));
+    k()._leftStage();
+    k()._rightStage();
+    auto& writes = screen(screen::form_levels).writes;
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].first, "left");
+    EXPECT_EQ(writes[1].first, "right");
+    EXPECT_FALSE(writes[0].second.has_value());
+    k()._closeWindow();
+    EXPECT_FALSE(screen(screen::form_levels).shown());
+    EXPECT_TRUE(screen(screen::form_main).shown());  // hiding the window brings the menu back
+}
+
+TEST_F(flow, buttons_reach_the_handlers_by_message) {
+    start();
+    scene->find("game")->send_message("_selectLevel", 3);
+    EXPECT_EQ(king::currentLevel, 3);
+    scene->find("game")->send_message("_retry");
+    EXPECT_EQ(king::currentLevel, 3);
+    engine::log::capture cap;
+    scene->find("game")->send_message("_selectLevel", std::string("two"));
+    EXPECT_EQ(king::currentLevel, 3);
+    EXPECT_TRUE(cap.contains("_selectLevel needs a level number"));
+}
+
+TEST_F(flow, ok_on_the_enemy_viewer_resumes_what_it_paused) {
+    start();
+    king::playLevel(1);
+    screen(screen::form_viewer).show();
+    king::currentOpenedItem = std::make_shared<game::itemType>();
+    king::_pause();
+    king::isCurrentShowEnemyPausing = true;
+    k()._okEnemy();
+    EXPECT_FALSE(screen(screen::form_viewer).shown());
+    EXPECT_EQ(king::currentOpenedItem, nullptr);
+    EXPECT_FALSE(king::isPause);
+    EXPECT_FALSE(king::isCurrentShowEnemyPausing);
+    king::_pause();
+    k()._okEnemy();  // not paused by the viewer: stays paused
+    EXPECT_TRUE(king::isPause);
+}
+
+TEST_F(flow, one_background_is_shown_at_random_unless_one_is_selected) {
+    start();
+    engine::object* backs = scene->find("camera")->find_child("#backs");
+    std::set<int> seen;
+    for (int k = 0; k < 30; ++k) {
+        king::changeBackground();
+        int active = 0;
+        for (int c = 0; c < backs->child_count(); ++c)
+            if (backs->child(c)->active_self()) {
+                ++active;
+                seen.insert(c);
+            }
+        EXPECT_EQ(active, 1);
+    }
+    EXPECT_EQ(seen.size(), 3u);
+
+    auto chosen = std::make_shared<game::itemType>();
+    chosen->name = "night";
+    chosen->group = game::item_groups::background;
+    king::selectedSession[game::item_groups::background] = chosen;
+    applied.clear();
+    king::changeBackground();
+    EXPECT_EQ(applied, (std::vector<std::string>{"night"}));
+}
+
+TEST_F(flow, the_controller_drives_the_touch_control_every_frame) {
+    start();
+    frames(5);
+    EXPECT_EQ(control_calls, 5);
+}
+
+TEST_F(flow, ad_pressure_grows_with_play_and_is_spent_outside_levels) {
+    start();
+    seconds(1);
+    EXPECT_NEAR(king::adTimer, 1.0 / 120, 1e-4);
+    EXPECT_EQ(show_ad_calls, 0);
+    king::adTimer = 1;
+    frames(3);  // two fixed steps
+    EXPECT_EQ(show_ad_calls, 2);
+    king::playLevel(1);
+    show_ad_calls = 0;
+    seconds(1);
+    EXPECT_EQ(show_ad_calls, 0);  // never during play
+}
+
+TEST_F(flow, a_long_pause_in_a_level_may_show_a_due_interstitial) {
+    start();
+    king::playLevel(1);
+    king::adTimer = 1;
+    king::_pause();
+    seconds(14);
+    EXPECT_EQ(show_ad_calls, 0);
+    EXPECT_NEAR(king::timerPause, 14, 0.05);
+    seconds(2);
+    EXPECT_GT(show_ad_calls, 0);
+    show_ad_calls = 0;
+    king::adTimer = 0.5f;  // not due: nothing more
+    seconds(1);
+    EXPECT_EQ(show_ad_calls, 0);
+}
+
+TEST_F(flow, the_ad_loaders_run_from_three_seconds_every_ten) {
+    start();
+    seconds(2.9);
+    EXPECT_EQ(reward_loads, 0);
+    seconds(0.2);
+    EXPECT_EQ(reward_loads, 1);
+    EXPECT_EQ(inter_loads, 1);
+    seconds(10);
+    EXPECT_EQ(reward_loads, 2);
+    EXPECT_EQ(inter_loads, 2);
+}
+
+TEST_F(flow, the_ads_client_starts_with_the_app_id_and_a_failure_is_told) {
+    assets.write("meta", {{"adsConfig", {{"appID", "app-7"}}}});
+    game::links::start_ads = [](const std::string& id) {
+        started_with = id;
+        return ads_start_ok;
+    };
+    start();
+    EXPECT_EQ(started_with, "app-7");
+    EXPECT_EQ(screen(screen::form_toolTip).shows, 0);
+
+    for (int failure = 0; failure < 2; ++failure) {
+        scene.reset();
+        reset_statics();
+        game::links::start_ads = failure == 0 ? [](const std::string&) { return false; }
+                                              : [](const std::string&) -> bool {
+            throw std::runtime_error("no client");
+        };
+        start();
+        test_form& tip = screen(screen::form_toolTip);
+        EXPECT_EQ(tip.shows, 1);
+        EXPECT_EQ(tip.last_text(), "error 100, report now");
+        EXPECT_EQ(king::gold, 50);  // start-up went on
+        EXPECT_EQ(king::currentLevel, 0);
+    }
+}
+
+TEST_F(flow, without_screens_the_flow_still_runs) {
+    start(false);
+    king::playLevel(1);
+    make_unit({5, -5}).kill();
+    seconds(0.6);
+    EXPECT_EQ(king::declaredResult, true);
+    EXPECT_EQ(king::unlockedLevel, 2);
+}
+
+TEST_F(flow, the_run_report_and_the_end_of_a_headless_level) {
+    start();
+    EXPECT_FALSE(game::finished());
+    king::playLevel(1);
+    make_unit({5, -5}, true, 2).kill();
+    EXPECT_FALSE(game::finished());
+    seconds(0.6);
+    EXPECT_TRUE(game::finished());
+    json out;
+    game::report(out);
+    EXPECT_EQ(out["level"], 1);
+    EXPECT_EQ(out["kill_target"], 1);
+    EXPECT_EQ(out["wave_length"], 1000 + 1);
+    EXPECT_EQ(out["kills"], 1);
+    EXPECT_EQ(out["result"], "win");
+    EXPECT_EQ(out["gold"], king::gold);
+    EXPECT_EQ(out["unlocked_level"], 2);
+    EXPECT_TRUE(out["items"].is_object());
+}
+
+}  // namespace
+}  // namespace game_test

@@ -1,0 +1,56 @@
+// The program from the outside: a headless run of level 1 from its asset, and the asset check.
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+
+#include "game/level.hpp"
+#include "game_fixture.hpp"
+
+namespace game_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct run_result {
+    int status;
+    std::string out;
+};
+
+run_result run_program(const std::string& args) {
+    std::string cmd = std::string(ARROWKEEP_BINARY) + " " + args + " 2>/dev/null";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (p && std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+    int status = p ? ::pclose(p) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(program_run, a_headless_level_run_reports_the_levels_kill_target_and_wave_length) {
+    fs::path data = fs::temp_directory_path() / ("arrowkeep-level-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    auto r =
+        run_program("--headless --level 1 --seconds 30 --report - --data-dir " + data.string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    json report = json::parse(r.out);
+
+    asset_dir keep_root;  // restores the root afterwards
+    engine::assets::set_root(fs::path(ARROWKEEP_SOURCE_DIR) / "assets");
+    auto level = game::level::load(1);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(report["level"], 1);
+    EXPECT_EQ(report["kill_target"], game::level::getEnemiesCount(level->waves));
+    EXPECT_FLOAT_EQ(report["wave_length"].get<float>(), game::level::getWavesLength(level->waves));
+    EXPECT_GT(report["kill_target"].get<int>(), 0);
+    EXPECT_FALSE(report.contains("result"));  // nothing killed, nothing declared
+    fs::remove_all(data);
+}
+
+TEST(program_run, the_asset_check_of_the_authored_assets_is_clean) {
+    auto r = run_program("--check-assets");
+    EXPECT_EQ(r.status, 0) << r.out;
+}
+
+}  // namespace
+}  // namespace game_test

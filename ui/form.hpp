@@ -1,0 +1,82 @@
+#pragma once
+// Every screen is a form: one component on one UI object. Screens are looked up by class,
+// shown and hidden through the registry below (at most one full window and one box open at a
+// time), take input through write(key, value) and redraw themselves in refresh().
+
+#include <any>
+#include <map>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/handle.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/scene.hpp"
+
+namespace game {
+
+enum class formType : int {
+    normal = 0,  // a full screen; at most one is the current window
+    status = 1,  // an overlay that never replaces anything
+    mini = 2,    // a box over the window; at most one is the current box
+};
+
+class form : public engine::behaviour {
+public:
+    formType type = formType::normal;
+
+    // The registry. It only refers to forms; the scene owns them, and a destroyed form reads
+    // as empty here.
+    static std::map<std::type_index, engine::handle<form>> _forms;
+    static engine::handle<form> currentBox;
+    static engine::handle<form> window;
+    // In order of showing; a form shown twice without a hide between stands in it twice.
+    static std::vector<engine::handle<form>> allShown;
+    static engine::handle<form> main;
+    // One-shot: the next hide of the window does not bring the main menu back.
+    static bool forceDontShowMain;
+
+    virtual void init() {}
+    virtual std::any read(const std::string& key);
+    virtual void write(const std::string& key, const std::any& value);
+    virtual void show();
+    virtual void hide();
+    virtual void refresh() {}
+
+    // The form's object is active and the form enabled.
+    bool shown() const;
+
+    // The one form of class T in the current scene, found (active or not) on the first request
+    // and initialised then; nullptr when the scene holds none.
+    template <class T>
+    static T* getForm() {
+        auto key = std::type_index(typeid(T));
+        if (auto it = _forms.find(key); it != _forms.end())
+            if (form* f = it->second.get()) return static_cast<T*>(f);
+        engine::scene* s = engine::scene::current();
+        if (!s) return nullptr;
+        for (T* found : s->find_all<T>(true)) {
+            if (found->destroyed() || found->owner().destroyed()) continue;
+            _forms[key] = engine::handle<form>(static_cast<form*>(found));
+            found->init();
+            return found;
+        }
+        return nullptr;
+    }
+
+    // Calls refresh on every entry of allShown, in order.
+    static void refreshAllShown();
+
+    bool listed() const;  // stands in allShown
+
+    void on_create() override;
+    void on_enable() override;
+    void on_disable() override;
+    void on_destroy() override;
+
+private:
+    bool own_change_ = false;  // show/hide is switching the object itself
+};
+
+}  // namespace game

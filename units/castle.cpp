@@ -1,0 +1,141 @@
+#include "units/castle.hpp"
+
+#include <algorithm>
+
+#include "engine/core/layers.hpp"
+#include "engine/core/object.hpp"
+#include "engine/physics/layer_matrix.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/render/sprite.hpp"
+#include "game/camera_shocker.hpp"
+#include "game/data.hpp"
+#include "game/king.hpp"
+#include "units/man.hpp"
+
+namespace game {
+
+namespace {
+void set_sorting(const std::vector<engine::handle<engine::sprite>>& list, const char* layer) {
+    for (const auto& h : list)
+        if (engine::sprite* s = h.get()) s->sorting_layer = layer;
+}
+}  // namespace
+
+// --- bricks ------------------------------------------------------------------------------
+
+void meta_castle_brick::on_create() {
+    engine::object& o = owner();
+    startRot = {0, 0, o.local_rotation()};
+    o_startPos = o.local_position().xy();
+    o_startLayer = o.layer();
+    engine::rigidbody* body = o.get_component<engine::rigidbody>();
+    if (!body) body = &o.add_component<engine::rigidbody>();
+    body->set_kind(engine::body_type::static_body);
+    rb = engine::handle<engine::rigidbody>(body);
+    renderers.clear();
+    for (engine::sprite* s : o.get_components_in_children<engine::sprite>())
+        renderers.emplace_back(s);
+}
+
+void meta_castle_brick::__leave() {
+    if (m_leaved) return;
+    for (auto& h : enteredRigidbodies)
+        if (engine::rigidbody* stuck = h.get()) {
+            stuck->set_kind(engine::body_type::dynamic);
+            stuck->set_simulated(true);
+            stuck->owner().set_parent(nullptr, true);
+        }
+    enteredRigidbodies.clear();
+    m_leaved = true;
+    set_sorting(renderers, "enviro");
+    if (engine::rigidbody* body = rb.get()) {
+        body->set_kind(engine::body_type::dynamic);
+        body->set_gravity_scale(2);
+        body->add_angular_impulse(1);
+        int out = engine::layers::from_name("out");
+        owner().set_layer(out >= 0 ? out : engine::physics_layers::out);
+    } else {
+        for (auto& h : renderers)
+            if (engine::sprite* s = h.get()) s->set_enabled(false);
+    }
+}
+
+void meta_castle_brick::__reset() {
+    if (!m_leaved) return;
+    m_leaved = false;
+    set_sorting(renderers, "castle");
+    engine::object& o = owner();
+    o.set_local_rotation(startRot.z);
+    if (engine::rigidbody* body = rb.get()) {
+        body->set_velocity({});
+        body->set_angular_velocity(0);
+        body->set_kind(engine::body_type::static_body);
+    } else {
+        // A brick hidden when it fell shows again when it is back.
+        for (auto& h : renderers)
+            if (engine::sprite* s = h.get()) s->set_enabled(true);
+    }
+    o.set_local_position(engine::vec3{o_startPos, 0});
+    o.set_layer(o_startLayer);
+}
+
+void meta_castle_brick::_register(engine::rigidbody* body) {
+    if (!body) return;
+    body->set_velocity({});
+    engine::handle<engine::rigidbody> h(body);
+    if (std::find(enteredRigidbodies.begin(), enteredRigidbodies.end(), h) ==
+        enteredRigidbodies.end())
+        enteredRigidbodies.push_back(h);
+}
+
+void meta_castle_brick::on_message(std::string_view name, const std::any& arg) {
+    if (name != "_register") return;
+    if (auto* p = std::any_cast<engine::rigidbody*>(&arg))
+        _register(*p);
+    else if (auto* h = std::any_cast<engine::handle<engine::rigidbody>>(&arg))
+        _register(h->get());
+}
+
+// --- castle ------------------------------------------------------------------------------
+
+engine::vec3 castle::player_spawn_point() const { return owner().position() + player_spawn; }
+
+void castle::on_start() { collect_bricks(); }
+
+void castle::collect_bricks() {
+    if (bricks_collected_) return;
+    bricks_collected_ = true;
+    bricks.clear();
+    for (meta_castle_brick* b : owner().get_components_in_children<meta_castle_brick>())
+        bricks.emplace_back(b);
+}
+
+void castle::change_health(float value) {
+    collect_bricks();
+    unit::change_health(value);
+    for (auto& h : bricks)
+        if (meta_castle_brick* b = h.get()) {
+            if (current_health <= b->m_drop_on)
+                b->__leave();
+            else
+                b->__reset();
+        }
+}
+
+void castle::kill() {
+    if (is_killed) return;
+    unit::kill();
+    // The guard is the registry's player; before the first frame of control has set it,
+    // the controller's current guard is the same stickman.
+    unit_contract* guard = data::player ? data::player.get() : king::currentGuard.get();
+    if (auto* m = dynamic_cast<man*>(guard); m && !m->is_killed) {
+        m->kill();
+        if (engine::rigidbody* rb = m->body_rigidbody()) rb->add_impulse({5, 100});
+    }
+    CameraShocker::velocity += kill_shock;
+    for (auto& h : bricks)
+        if (meta_castle_brick* b = h.get())
+            if (auto* s = b->owner().get_component<engine::sprite>()) s->sorting_layer = "enviro";
+}
+
+}  // namespace game

@@ -1,0 +1,65 @@
+#pragma once
+// The castle: the unit the enemies attack. Its bricks drop out one by one as its health
+// falls, each at its own threshold, carrying the arrows stuck in them, and go back in place
+// when it is healed. Its death kills the guard standing on it and shakes the camera.
+
+#include <any>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/handle.hpp"
+#include "engine/core/math.hpp"
+#include "units/unit.hpp"
+
+namespace engine {
+class rigidbody;
+class sprite;
+}  // namespace engine
+
+namespace game {
+
+class meta_castle_brick : public engine::behaviour {
+public:
+    // Castle health at or below which the brick falls out.
+    float m_drop_on = 0.5f;
+    std::vector<engine::handle<engine::rigidbody>> enteredRigidbodies;
+    engine::vec3 startRot;
+    engine::vec2 o_startPos;
+    int o_startLayer = 0;
+    engine::handle<engine::rigidbody> rb;
+    std::vector<engine::handle<engine::sprite>> renderers;
+    bool m_leaved = false;
+
+    void __leave();
+    void __reset();
+    // A body that stuck in the brick (an arrow); it falls with the brick.
+    void _register(engine::rigidbody* body);
+
+    void on_create() override;
+    // "_register" with an engine::rigidbody* or a handle to one.
+    void on_message(std::string_view name, const std::any& arg) override;
+};
+
+class castle : public unit {
+public:
+    // Offset from the castle's position to where the guard stands.
+    engine::vec3 player_spawn;
+    // Camera shake velocity added when the castle falls.
+    engine::vec2 kill_shock;
+    std::vector<engine::handle<meta_castle_brick>> bricks;
+
+    // The castle's position plus player_spawn: the guard's standing point.
+    engine::vec3 player_spawn_point() const;
+
+    void change_health(float value) override;
+    void kill() override;
+
+    void on_start() override;
+
+private:
+    void collect_bricks();
+    bool bricks_collected_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,152 @@
+#include "units/units_register.hpp"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/assets/assets.hpp"
+#include "engine/core/prefab.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/log/log.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/render/sorting_layers.hpp"
+#include "engine/render/sprite.hpp"
+#include "game/info.hpp"
+#include "units/castle.hpp"
+#include "units/fading.hpp"
+#include "units/man.hpp"
+#include "units/tower_defenses.hpp"
+
+namespace game {
+
+namespace {
+
+template <class T>
+engine::type_builder<T>& unit_fields(engine::type_builder<T>& b) {
+    return b.field("max_health", static_cast<float T::*>(&unit::max_health))
+        .field("bounds_header", static_cast<std::string T::*>(&unit::bounds_header))
+        .field("space_Layer", static_cast<game::space_layer T::*>(&unit::space_Layer),
+               {"ground", "fly"})
+        .field("kill_audio", static_cast<std::vector<std::string> T::*>(&unit::kill_audio))
+        .field("weabon_created_object",
+               static_cast<engine::handle<engine::object> T::*>(&unit::weabon_created_object))
+        .field("current_health", static_cast<float T::*>(&unit::current_health));
+}
+
+template <class T>
+engine::type_builder<T>& props_fields(engine::type_builder<T>& b) {
+    unit_fields(b);
+    return b.field("speed", static_cast<float T::*>(&unit_with_props::speed))
+        .field("damage", static_cast<float T::*>(&unit_with_props::damage))
+        .field("range", static_cast<float T::*>(&unit_with_props::range))
+        .field("reload", static_cast<float T::*>(&unit_with_props::reload))
+        .field("attack_offset", static_cast<float T::*>(&unit_with_props::attack_offset))
+        .field("first_attack", static_cast<float T::*>(&unit_with_props::first_attack))
+        .field("shoot_force", static_cast<float T::*>(&unit_with_props::shoot_force))
+        .field("reload_effacti", static_cast<float T::*>(&unit_with_props::reload_effacti));
+}
+
+template <class T>
+engine::type_builder<T>& tower_fields(engine::type_builder<T>& b) {
+    return b.field("range", static_cast<float T::*>(&towerDefenses::range))
+        .field("reload", static_cast<float T::*>(&towerDefenses::reload))
+        .field("attackOffset", static_cast<float T::*>(&towerDefenses::attackOffset))
+        .field("projectile", static_cast<engine::prefab_ref T::*>(&towerDefenses::projectile));
+}
+
+// The draw bands the units need beside the engine's own: fallen wreckage and the castle
+// behind everything that moves, a dead stickman's arms behind its body, stuck arrow heads
+// over the units. Names already in the table stay where they are.
+void add_sorting_layers() {
+    std::vector<std::string> names = engine::sorting_layers::names();
+    auto has = [&](const std::string& n) {
+        return std::find(names.begin(), names.end(), n) != names.end();
+    };
+    auto insert_at = [&](const std::string& n, const std::string& anchor, bool after) {
+        if (has(n)) return;
+        auto it = std::find(names.begin(), names.end(), anchor);
+        if (it == names.end())
+            names.push_back(n);
+        else
+            names.insert(after ? it + 1 : it, n);
+    };
+    insert_at("castle", "default", false);
+    insert_at("enviro", "castle", false);
+    insert_at("body", "units", false);
+    insert_at("arrow_head", "units", true);
+    if (names != engine::sorting_layers::names()) engine::sorting_layers::set_names(names);
+}
+
+// A unit whose bounds header names no box would be measured as a point.
+void check_unit(std::string_view path) {
+    auto p = engine::assets::load_prefab(path);
+    if (!p) return;
+    const auto& table = info::i().bounds_by_header;
+    for (const unit* u : p->root().get_components_in_children<unit>(true)) {
+        bool found = std::any_of(table.begin(), table.end(),
+                                 [&](const bounds_mini& e) { return e.name == u->bounds_header; });
+        if (!found)
+            engine::log::error("assets/" + std::string(path) + ".json: " + u->owner().path() +
+                               ": bounds_header \"" + u->bounds_header +
+                               "\" names no entry of bounds_by_header in info");
+    }
+}
+
+}  // namespace
+
+void register_units_components() {
+    // Unit assets are made of bodies and colliders on the team layers.
+    engine::register_physics_components();
+    auto& r = engine::component_registry::get();
+
+    auto u = r.add<unit>("unit");
+    unit_fields(u);
+    auto uwp = r.add<unit_with_props>("unit_with_props");
+    props_fields(uwp);
+    auto m = r.add<man>("man");
+    props_fields(m)
+        .field("man_type", &man::type, {"normal", "player", "giant", "fly", "tall", "fat"})
+        .field("color", &man::color)
+        .field("massFactor", &man::massFactor)
+        .field("spriteRenderers", &man::spriteRenderers);
+    r.add<player_man_fixer>("player_man_fixer");
+
+    auto c = r.add<castle>("castle");
+    unit_fields(c)
+        .field("player_spawn", &castle::player_spawn)
+        .field("kill_shock", &castle::kill_shock);
+    r.add<meta_castle_brick>("meta_castle_brick").field("m_drop_on", &meta_castle_brick::m_drop_on);
+
+    r.add<fading>("fading")
+        .field("m_autoActive", &fading::m_autoActive)
+        .field("m_time_offest", &fading::m_time_offest)
+        .field("m_time", &fading::m_time)
+        .field("m_destroy_afterOffest", &fading::m_destroy_afterOffest)
+        .field("m_destroy_afterFinish", &fading::m_destroy_afterFinish)
+        .field("renderers", &fading::renderers);
+
+    r.add<custom_damage_factor>("custom_damage_factor")
+        .field("factor", &custom_damage_factor::factor);
+    r.add<destroy_projectile_when_collide>("destroy_projectile_when_collide")
+        .field("destroy_arrows", &destroy_projectile_when_collide::destroy_arrows);
+
+    auto t = r.add<towerDefenses>("towerDefenses");
+    tower_fields(t);
+    auto f = r.add<fireTurret>("fireTurret");
+    tower_fields(f)
+        .field("zone", &fireTurret::zone)
+        .field("damage", &fireTurret::damage)
+        .field("maxTargets", &fireTurret::maxTargets);
+    r.add<turretProjectile>("turretProjectile");
+    r.add<turretBolt>("turretBolt")
+        .field("speed", &turretBolt::speed)
+        .field("damage", &turretBolt::damage)
+        .field("life", &turretBolt::life);
+
+    add_sorting_layers();
+    engine::assets::add_checker("units/", check_unit);
+}
+
+}  // namespace game

@@ -1,0 +1,289 @@
+#include "weapons/arrow.hpp"
+
+#include <algorithm>
+
+#include "engine/assets/assets.hpp"
+#include "engine/core/layers.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/prefab.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/log/log.hpp"
+#include "engine/physics/colliders.hpp"
+#include "engine/physics/layer_matrix.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/render/particle_system.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/time/clock.hpp"
+#include "game/extensions.hpp"
+#include "game/info.hpp"
+#include "game/king.hpp"
+#include "game/perom.hpp"
+#include "items/bow_config.hpp"
+#include "pool/pool.hpp"
+#include "units/damage_markers.hpp"
+#include "units/man.hpp"
+#include "units/unit.hpp"
+#include "weapons/trigger.hpp"
+
+namespace game {
+
+namespace {
+
+// Fletching: in flight the arrow turns its point into the wind. Only its spin is changed,
+// so its centre of mass keeps the plain ballistic path the aiming relies on.
+constexpr float steer_min_speed = 3;    // slower than this it tumbles freely
+constexpr float steer_time = 0.06f;     // seconds to take up most of a misalignment
+constexpr float steer_max_spin = 1440;  // degrees per second
+
+// The object's forward (its local up) as drawn, mirroring included.
+engine::vec2 forward_of(const engine::object& o) {
+    return o.world_matrix().direction({0, 1}).normalized();
+}
+
+void set_layer_of_colliders(engine::object& o, int layer) {
+    for (auto* c : o.get_components_in_children<engine::collider>(true))
+        c->owner().set_layer(layer);
+}
+
+}  // namespace
+
+engine::object* arrow::head_part() const {
+    return owner().child_count() > 1 ? owner().child(1) : nullptr;
+}
+
+void arrow::on_create() {
+    for (int k = 0; k < 2; ++k) {
+        engine::object* part = k < owner().child_count() ? owner().child(k) : nullptr;
+        rbs[static_cast<std::size_t>(k)] =
+            part ? part->get_component<engine::rigidbody>() : nullptr;
+        // Nocked, the arrow rides on the hand.
+        if (auto* rb = rbs[static_cast<std::size_t>(k)].get()) rb->set_simulated(false);
+    }
+    if (engine::object* head = head_part()) {
+        if (head->child_count() > 2) headMask = head->child(2);
+        for (int k = 0; k < 2; ++k) {
+            int index = k == 0 ? 1 : 3;
+            if (index < head->child_count())
+                headSpriteRenderer[static_cast<std::size_t>(k)] =
+                    head->child(index)->get_component<engine::sprite>();
+        }
+    }
+}
+
+void arrow::prepare(float hit_damage, const std::string& arrow_ability, int layer,
+                    std::shared_ptr<bowConfig> bowc) {
+    abilityLayer = layer - 2;
+    if (layer != owner().layer()) {
+        set_layer_of_colliders(owner(), layer);
+        owner().set_layer(layer);
+    }
+    damage = hit_damage;
+    arrowEffect.reset();
+    if (engine::object* head = head_part(); head && head->child_count() > 0) {
+        engine::object* effects = head->child(0);
+        for (int k = 0; k < effects->child_count(); ++k) {
+            engine::object* e = effects->child(k);
+            bool mine = e->name() == arrow_ability;
+            e->set_active(mine);
+            if (mine) arrowEffect = e;
+        }
+    }
+    ability = arrow_ability;
+    if (ability == "strike" && bowc) strikeMaxCount += bowc->targetsCount;
+    const info& cfg = info::i();
+    for (auto* c : owner().get_components_in_children<engine::collider>(true)) {
+        engine::object& o = c->owner();
+        if (o.name() != "head") {
+            o.set_layer(engine::physics_layers::arrow_shaft);
+        } else if (ability == "strike") {
+            o.set_local_scale(o.local_scale() * cfg.strikeArrowScale);
+            if (auto* poly = dynamic_cast<engine::polygon_collider*>(c)) {
+                std::vector<engine::vec2> points = poly->points();
+                for (auto& p : points) p = p * cfg.strikeArrowScalePolygon;
+                poly->set_points(std::move(points));
+            } else {
+                c->refresh();
+            }
+        }
+    }
+    subBowConfig = std::move(bowc);
+}
+
+void arrow::smoothRotate(float targetRotation) { start_routine(turn(targetRotation)); }
+
+engine::routine arrow::turn(float targetRotation) {
+    const float start = owner().local_rotation();
+    const float fixed = static_cast<float>(engine::game_clock::fixed_delta);
+    float t = 0;
+    while (t < turn_time) {
+        t += fixed;
+        float now = owner().local_rotation();
+        float goal = start + targetRotation;
+        float k = std::min(1.0f, t / turn_time);
+        owner().set_local_rotation(now + engine::delta_angle(now, goal) * k);
+        if (k >= 1) owner().set_local_rotation(now + engine::delta_angle(now, goal));
+        co_await engine::next_fixed_step();
+    }
+}
+
+bool arrow::flying() const {
+    if (stuck_) return false;
+    for (auto& h : rbs)
+        if (!h || !h->simulated()) return false;
+    return true;
+}
+
+void arrow::on_fixed_update() {
+    if (flying()) steer();
+}
+
+void arrow::steer() {
+    engine::rigidbody* head = rbs[1].get();
+    engine::vec2 v = head->velocity();
+    if (v.length() < steer_min_speed) return;
+    float error =
+        engine::delta_angle(engine::angle_of(forward_of(head->owner())), engine::angle_of(v));
+    float spin = std::clamp(error / steer_time, -steer_max_spin, steer_max_spin);
+    for (auto& h : rbs) h->set_angular_velocity(spin);
+}
+
+void arrow::on_message(std::string_view name, const std::any& arg) {
+    if (name != "trigger") return;
+    if (auto* const* c = std::any_cast<game::trigger*>(&arg); c && *c) trigger(**c);
+}
+
+void arrow::trigger(game::trigger& c) {
+    engine::collider* col = c.collider.get();
+    if (!col && c.collision) col = c.collision->other.get();
+    if (!col || stuck_) return;
+    engine::object& col_obj = col->owner();
+
+    // A strike arrow with pass-throughs left flies on through everything but the ground.
+    if (ability == "strike" && col_obj.name() != "#land" &&
+        static_cast<int>(strikes.size()) < strikeMaxCount)
+        c.resetCounterOnly();
+
+    engine::object* hit = nullptr;
+    auto* u = dynamic_cast<unit*>(info::get_unit(*col, hit));
+    if (!hit) hit = &col_obj;
+
+    if (c.counter > 0)
+        if (auto* blocker = col_obj.get_component<destroy_projectile_when_collide>();
+            blocker && blocker->destroy_arrows) {
+            owner().owner_scene().destroy_now(owner());
+            return;
+        }
+
+    if (u) {
+        if (ability == "strike") {
+            for (const auto& ab : info::i().abCons)
+                if (ab.ability == "strike") {
+                    if (!ab.soundUnit.empty()) pool::use(ab.soundUnit);
+                    break;
+                }
+            pool::use("strikeSound");
+        }
+        for (auto& s : strikes)
+            if (s.get() == u) return;
+        strikes.emplace_back(u);
+        float d = damage;
+        const bool players = king::isPlayerArrow(*this);
+        if (players) king::totalHitArrow() += 1;
+        if (auto* f = col_obj.get_component<custom_damage_factor>()) {
+            d *= f->factor;
+        } else {
+            engine::object* parent = col_obj.parent();
+            if (parent && parent->name() == "head") {
+                u->wasLastHeadShot = true;
+                d *= 2;
+                if (players) king::totalHeadShots() += 1;
+            } else {
+                u->wasLastHeadShot = false;
+            }
+            if (parent && parent->parent() && parent->parent()->name() == "shape2") d *= 1.5f;
+        }
+        u->take_damage(d);
+    }
+
+    if (hit->name() == "#land")
+        if (auto* mask = headMask.get()) mask->set_active(true);
+    for (auto& s : headSpriteRenderer)
+        if (auto* sp = s.get()) sp->sorting_layer = "arrow_head";
+
+    impact_effect(dynamic_cast<man*>(u) != nullptr);
+    create_spell(c.owner());
+    impact_sound();
+
+    if (c.counter <= 0) return;
+    stick(*hit, col_obj);
+}
+
+void arrow::impact_effect(bool on_stickman) {
+    const std::string path = std::string("effects/") + (on_stickman ? "blood" : "hit");
+    auto prefab = engine::assets::load_prefab(path);
+    engine::object* head = rbs[1] ? &rbs[1]->owner() : head_part();
+    if (!prefab || !head) return;
+    engine::sprite* tip = headSpriteRenderer[0].get();
+    engine::vec2 at = tip ? tip->owner().position().xy() : head->position().xy();
+    // Its up points back where the arrow came from.
+    float turn = engine::angle_of(-forward_of(*head)) - 90;
+    engine::instantiate(*prefab, at, turn);
+}
+
+void arrow::create_spell(engine::object& at) {
+    if (ability.empty()) return;
+    const std::string path = "spells/" + ability;
+    if (!engine::assets::exists(path)) {
+        if (ability != "strike" && ability != "triple")
+            engine::log::error("no spell found  " + ability, this);
+        return;
+    }
+    auto prefab = engine::assets::load_prefab(path);
+    if (!prefab) return;
+    engine::object& spell = engine::instantiate(*prefab, at.position().xy(), 0);
+    EXTENSIONS::changeLayer(&spell, abilityLayer);
+    if (subBowConfig) spell.send_message("config", subBowConfig);
+}
+
+void arrow::impact_sound() {
+    if (playedSounds) return;
+    bool found = false;
+    for (const auto& ab : info::i().abCons)
+        if (ab.ability == ability) {
+            found = true;
+            if (!ab.soundGround.empty()) pool::use(ab.soundGround);
+        }
+    if (!found) pool::use("arrow_hit1");
+    playedSounds = true;
+}
+
+void arrow::stick(engine::object& into, engine::object& collider_object) {
+    stuck_ = true;
+    if (ability == "strike")
+        if (engine::object* e = arrowEffect.get())
+            if (auto* ps = e->get_component_in_children<engine::particle_system>(true)) {
+                ps->rate_over_distance = 0;
+                ps->rate_over_time = 5;
+            }
+    owner().set_parent(&into, true);
+    for (auto& h : rbs) {
+        engine::rigidbody* rb = h.get();
+        if (!rb) continue;
+        rb->set_velocity({0, 0});
+        rb->set_angular_velocity(0);
+        rb->set_simulated(false);
+        rb->owner().set_parent(&into, true);
+        collider_object.send_message("_register", rb);
+    }
+    engine::destroy(owner(), 5 * perom::die_lasting_factor);
+}
+
+void arrow::on_destroy() {
+    // Loosed, the bodies are no longer below the root.
+    for (auto& h : rbs)
+        if (engine::rigidbody* rb = h.get())
+            if (!rb->owner().destroyed() && !rb->owner().is_child_of(owner()))
+                engine::destroy(rb->owner());
+}
+
+}  // namespace game
