@@ -14,9 +14,10 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/input/input_system.hpp"
+#include "engine/log/log.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "engine/render/display.hpp"
 #include "engine/render/register.hpp"
-#include "engine/log/log.hpp"
 #include "engine/store/prefs.hpp"
 #include "engine/time/random.hpp"
 #include "game/program.hpp"
@@ -103,10 +104,10 @@ int main(int argc, char** argv) {
     else
         engine::audio::open_device();
 
-    // The systems outlive the scene: its teardown still talks to them.
     engine::input_system input(opt.headless ? engine::input_source::scripted
                                             : engine::input_source::sdl);
     engine::scene world;
+    engine::physics_world physics(world);  // leaves the scene when it goes, before the scene
     world.add_system(input);
     if (screen) world.add_system(*screen);
 
@@ -115,8 +116,9 @@ int main(int argc, char** argv) {
     game::boot(world, {opt.level, opt.autoplay});
 
     // A headless run for a screenshot ends with it.
-    double seconds = opt.seconds.value_or(
-        !opt.headless ? 0.0 : opt.screenshot_at >= 0 ? opt.screenshot_at : default_headless_seconds);
+    double seconds = opt.seconds.value_or(!opt.headless            ? 0.0
+                                          : opt.screenshot_at >= 0 ? opt.screenshot_at
+                                                                   : default_headless_seconds);
     bool shot_taken = opt.screenshot.empty();
     int exit_code = 0;
     auto take_screenshot = [&] {
@@ -141,8 +143,11 @@ int main(int argc, char** argv) {
             last = start;
         }
         world.step(dt);
-        timer.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (!shot_taken && opt.screenshot_at >= 0 && world.clock().now() + 1e-9 >= opt.screenshot_at)
+        timer.add(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        if (!shot_taken && opt.screenshot_at >= 0 &&
+            world.clock().now() + 1e-9 >= opt.screenshot_at)
             take_screenshot();
         if (input.quit_requested()) break;
         if (game::finished() && opt.headless && !opt.seconds) break;

@@ -50,6 +50,8 @@ scene::scene(bool make_current) {
 }
 
 scene::~scene() {
+    // Systems hear nothing of the teardown: they may already be gone.
+    systems_.clear();
     while (!roots_.empty()) destroy_now(*roots_.back());
     dead_components_.clear();
     dead_objects_.clear();
@@ -311,14 +313,14 @@ void scene::compact_lists() {
 void scene::step(double frame_seconds) {
     scene* outer = current_scene;
     current_scene = this;
-    for (auto* s : std::vector<scene_system*>(systems_)) s->frame_begin(*this);
+    for_each_system(&scene_system::frame_begin);
     run_starts();
 
     int steps = clock_.begin_frame(frame_seconds);
     for (int i = 0; i < steps; ++i) {
         clock_.begin_fixed_step();
         run_list(fixed_list, &component::on_fixed_update);
-        for (auto* s : std::vector<scene_system*>(systems_)) s->fixed_step(*this);
+        for_each_system(&scene_system::fixed_step);
         routines_.resume_fixed_step(clock_.now());
         clock_.end_fixed_step();
         run_starts();
@@ -327,15 +329,20 @@ void scene::step(double frame_seconds) {
     run_list(update_list, &component::on_update);
     routines_.resume_frame(clock_.now());
     run_list(late_list, &component::on_late_update);
-    for (auto* s : std::vector<scene_system*>(systems_)) s->after_update(*this);
+    for_each_system(&scene_system::after_update);
 
     run_destructions();
     compact_lists();
     dead_components_.clear();
     dead_objects_.clear();
 
-    for (auto* s : std::vector<scene_system*>(systems_)) s->draw(*this);
+    for_each_system(&scene_system::draw);
     current_scene = outer ? outer : this;
+}
+
+void scene::for_each_system(void (scene_system::*hook)(scene&)) {
+    // By index: a system may add or remove systems from its hook.
+    for (std::size_t i = 0; i < systems_.size(); ++i) (systems_[i]->*hook)(*this);
 }
 
 void scene::set_focus(bool focused) {

@@ -15,7 +15,8 @@
 namespace engine {
 
 // Engine services that run at fixed points of the loop (physics, input, drawing). A system
-// added to a scene must outlive it: the scene's teardown still reports destroyed objects.
+// that goes before its scene must remove itself; the scene's own teardown tells systems
+// nothing.
 class scene_system {
 public:
     virtual ~scene_system() = default;
@@ -97,6 +98,7 @@ private:
     void propagate_activity(object& top, bool on);
     void bring_up(component& c);  // create and enable a component on an active object
     void run_starts();
+    void for_each_system(void (scene_system::*hook)(scene&));
     void run_list(int list, void (component::*call)());
     void compact_lists();
     void run_destructions();

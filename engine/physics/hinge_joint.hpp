@@ -7,12 +7,12 @@
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
+#include "engine/physics/rigidbody.hpp"
 
 class b2Joint;
 
 namespace engine {
 
-class rigidbody;
 class physics_world;
 namespace physics_detail {
 struct world_state;

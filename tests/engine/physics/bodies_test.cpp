@@ -72,6 +72,37 @@ TEST_F(body_test, collider_on_a_child_is_a_shape_of_the_body_above_and_one_witho
     EXPECT_FALSE(alone.overlap_point({5, 2}));
 }
 
+TEST_F(body_test, bodies_nested_in_bodies_are_written_parents_first) {
+    // A stickman's arm holds its forearm as a child object; both are simulated once it dies.
+    ground(-10);
+    object* parent = nullptr;
+    std::vector<object*> chain;
+    for (int i = 0; i < 4; ++i) {
+        object& link = s.create("link", parent);
+        link.set_position(vec2{static_cast<float>(i) * 0.6f, 2});
+        link.set_rotation(static_cast<float>(i) * 10);
+        link.add_component<rigidbody>();
+        link.add_component<box_collider>().set_size({0.5f, 0.1f});
+        if (parent) {
+            auto& j = link.add_component<hinge_joint>();
+            j.set_connected_body(parent->get_component<rigidbody>());
+            j.set_anchor({-0.3f, 0});
+        }
+        chain.push_back(&link);
+        parent = &link;
+    }
+    body_of(*chain[0]).set_kind(body_type::static_body);
+    for (int i = 0; i < 40; ++i) {
+        run_steps(1);
+        for (object* link : chain) {
+            affine m = link->world_matrix();
+            ASSERT_NEAR(distance({m.tx, m.ty}, body_of(*link).position()), 0.0f, 1e-4f);
+            ASSERT_NEAR(delta_angle(angle_of({m.a, m.b}), body_of(*link).rotation()), 0.0f, 1e-2f);
+        }
+    }
+    EXPECT_LT(chain[3]->position().y, 1.5f);  // the free end swung down
+}
+
 TEST_F(body_test, adding_a_body_under_a_static_collider_makes_it_fall) {
     ground(-10);
     object& brick = s.create("brick");
