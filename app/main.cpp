@@ -26,6 +26,8 @@ namespace {
 
 constexpr double headless_frame = 1.0 / 60.0;
 constexpr double default_headless_seconds = 10.0;
+// A headless level run without --seconds plays until the result; this is its safety stop.
+constexpr double longest_level_run = 900.0;
 
 bool display_available() {
     if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && *driver)
@@ -44,6 +46,12 @@ constexpr int window_width = 1280, window_height = 720;
 
 int check_assets() {
     register_everything();
+    // Scenes are checked by building them, with the physics their bodies need.
+    engine::assets::add_checker("scenes/", [](std::string_view path) {
+        engine::scene scratch(false);
+        engine::physics_world physics(scratch);
+        engine::assets::load_scene(path, scratch);
+    });
     int faults = engine::assets::check_all();
     if (faults == 0) {
         std::printf("assets: all %s is fine\n", engine::assets::root().string().c_str());
@@ -115,10 +123,11 @@ int main(int argc, char** argv) {
         engine::log::error("the scene \"" + opt.scene + "\" did not load cleanly");
     game::boot(world, {opt.level, opt.autoplay});
 
-    // A headless run for a screenshot ends with it.
-    double seconds = opt.seconds.value_or(!opt.headless            ? 0.0
-                                          : opt.screenshot_at >= 0 ? opt.screenshot_at
-                                                                   : default_headless_seconds);
+    // A headless run for a screenshot ends with it; one for a level, with the level's result.
+    double seconds = opt.seconds.value_or(!opt.headless               ? 0.0
+                                          : opt.screenshot_at >= 0    ? opt.screenshot_at
+                                          : opt.level.value_or(0) > 0 ? longest_level_run
+                                                                      : default_headless_seconds);
     bool shot_taken = opt.screenshot.empty();
     int exit_code = 0;
     auto take_screenshot = [&] {

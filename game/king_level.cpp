@@ -131,6 +131,7 @@ void king::gainInstance(gain& g) {
         }
     } else {
         currentKilled() += 1;
+        if (u) currentLevelStatics.killsByKind[u->owner().name()] += 1;
         setGoldGain(g.gold_on_kill);
         if (currentKilled() >= currentLevelMaxEnemys && !isGameFinish) {
             toDeclare = 0.5f;

@@ -2,6 +2,7 @@
 // A level: a gold bonus and a list of waves, each naming one enemy kind and how many come,
 // how far apart and from when. Also the statistics of the level being played and its stars.
 
+#include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -92,6 +93,8 @@ struct levelStatics {
     int totalHeadShot = 0;
     int totalGeneralHit = 0;
     int totalKills = 0;
+    // Kills by enemy kind (the killed unit's object name), for the run report.
+    std::map<std::string, int> killsByKind;
 
     // Health of the player's castle, 0 without one.
     static float castleHealth();

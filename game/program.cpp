@@ -6,12 +6,17 @@
 #include "engine/physics/physics.hpp"
 #include "engine/render/register.hpp"
 #include "game/asset_checks.hpp"
+#include "game/autoplay.hpp"
 #include "game/data.hpp"
 #include "game/enemy_spawner.hpp"
 #include "game/gain.hpp"
 #include "game/king.hpp"
+#include "game/player_control.hpp"
 #include "game/view_register.hpp"
+#include "units/enemy_register.hpp"
+#include "units/siege_register.hpp"
 #include "units/units_register.hpp"
+#include "weapons/enemy_weapons_register.hpp"
 #include "weapons/weapons_register.hpp"
 
 namespace game {
@@ -22,6 +27,9 @@ void register_components() {
     register_view_components();
     register_units_components();
     register_weapons_components();
+    register_enemy_weapons_components();
+    register_enemy_components();
+    register_siege_components();
     auto& r = engine::component_registry::get();
     r.add<data>("data");
     r.add<king>("king")
@@ -33,10 +41,13 @@ void register_components() {
         .field("range_def", &enemy_spawner::range_def);
     r.add<gain>("gain").field("gold_on_kill", &gain::gold_on_kill);
     r.add<_Gameo>("_Gameo").field("pass", &_Gameo::pass);
+    r.add<autoplay>("autoplay").field("skill", &autoplay::skill);
     register_asset_checks();
+    control::install();
 }
 
-void boot(engine::scene&, const boot_options& options) {
+void boot(engine::scene& s, const boot_options& options) {
+    if (options.autoplay) s.create("autoplay").add_component<autoplay>().skill = *options.autoplay;
     if (options.level) king::playLevel(*options.level);
 }
 
@@ -46,6 +57,7 @@ void report(nlohmann::json& out) {
     out["wave_length"] = king::currentLevelMaxTime;
     out["gold"] = king::gold;
     out["kills"] = king::currentKilled();
+    out["kills_by_kind"] = king::currentLevelStatics.killsByKind;
     out["shots"] = king::totalShootedArrows();
     out["hits"] = king::totalHitArrow();
     out["head_shots"] = king::totalHeadShots();

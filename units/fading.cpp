@@ -11,7 +11,7 @@ namespace game {
 namespace {
 void destroy_all(const std::vector<engine::handle<engine::object>>& list) {
     for (const auto& h : list)
-        if (engine::object* o = h.get(); o && !o->destroyed()) engine::destroy(*o);
+        if (engine::object* o = h.get(); o && !o->destroyed()) o->owner_scene().destroy(*o);
 }
 }  // namespace
 

@@ -244,7 +244,7 @@ void man::kill() {
     float wait = owner().name() == "shape2" ? 7.0f : 5.0f;
     fading::CreateSimple(owner(), wait, 1).__active(true, {});
     if (engine::object* w = weabon_created_object.get(); w && !w->destroyed())
-        engine::destroy(*w, 5);
+        w->owner_scene().destroy(*w, 5);
 }
 
 void man::respawn() {

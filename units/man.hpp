@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/handle.hpp"
@@ -94,11 +95,15 @@ public:
     void hand2(engine::object* o) { set_part(part_name::hand2, o); }
     void jnah(engine::object* o) { set_part(part_name::jnah, o); }
 
-    // all[index]; nullptr outside the table.
+    // all[index]; nullptr outside the table. A number indexes the parts; the factors stay
+    // reachable through their own index type (m[unit_prop::speed]).
     engine::object* operator[](int index) const;
+    engine::object* operator[](int index) { return std::as_const(*this)[index]; }
     // none gives nullptr, ROOT the root, the parts their slot. ALL is not a part: it throws
     // std::invalid_argument.
     engine::object* operator[](part_name p) const;
+    engine::object* operator[](part_name p) { return std::as_const(*this)[p]; }
+    using unit_with_props::operator[];
     // Child 0 of the stickman's object.
     engine::object* root() const;
 

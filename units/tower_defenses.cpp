@@ -103,7 +103,7 @@ void towerDefenses::load() {
     iturretProjectile* shot = projectile_on(copy);
     if (!shot) {
         engine::log::error("no turret projectile on " + projectile.path, &owner());
-        engine::destroy(copy);
+        copy.owner_scene().destroy(copy);
         return;
     }
     projs.emplace_back(dynamic_cast<engine::component*>(shot));
@@ -160,7 +160,7 @@ void turretBolt::on_fixed_update() {
     age_ += fixed_dt;
     if (age_ >= life) {
         flying_ = false;
-        engine::destroy(owner());
+        owner_scene().destroy(owner());
     }
 }
 
@@ -175,7 +175,7 @@ void turretBolt::strike(engine::collider& other) {
     flying_ = false;
     if (auto* u = dynamic_cast<unit*>(info::get_unit(other)); u && !u->is_killed)
         u->take_damage(damage);
-    engine::destroy(owner());
+    owner_scene().destroy(owner());
 }
 
 }  // namespace game

@@ -78,7 +78,7 @@ void unit::on_destroy() {
     // A destroyed unit never stays listed, even while the controller clears the level: the
     // searches over the registry would meet a unit that is gone.
     if (!is_killed) leave_registry(*this);
-    if (engine::object* b = bar.get(); b && !b->destroyed()) engine::destroy(*b);
+    if (engine::object* b = bar.get(); b && !b->destroyed()) b->owner_scene().destroy(*b);
 }
 
 float unit::get_factor_orange(int) const { return 1; }
@@ -121,7 +121,7 @@ void unit::kill() {
         int pick = engine::random::range(0, static_cast<int>(kill_audio.size()));
         pool::use(kill_audio[static_cast<std::size_t>(pick)]);
     }
-    if (engine::object* b = bar.get(); b && !b->destroyed()) engine::destroy(*b);
+    if (engine::object* b = bar.get(); b && !b->destroyed()) b->owner_scene().destroy(*b);
 }
 
 const bounds_mini* unit::table_entry() const {

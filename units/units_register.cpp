@@ -58,7 +58,7 @@ engine::type_builder<T>& tower_fields(engine::type_builder<T>& b) {
 
 // The draw bands the units need beside the engine's own: fallen wreckage and the castle
 // behind everything that moves, a dead stickman's arms behind its body, stuck arrow heads
-// over the units. Names already in the table stay where they are.
+// under the units, so a head hides inside what it struck. Names already in the table stay where they are.
 void add_sorting_layers() {
     std::vector<std::string> names = engine::sorting_layers::names();
     auto has = [&](const std::string& n) {
@@ -75,7 +75,7 @@ void add_sorting_layers() {
     insert_at("castle", "default", false);
     insert_at("enviro", "castle", false);
     insert_at("body", "units", false);
-    insert_at("arrow_head", "units", true);
+    insert_at("arrow_head", "units", false);
     if (names != engine::sorting_layers::names()) engine::sorting_layers::set_names(names);
 }
 

@@ -23,6 +23,7 @@
 #include "units/damage_markers.hpp"
 #include "units/man.hpp"
 #include "units/unit.hpp"
+#include "weapons/drawn_pose.hpp"
 #include "weapons/trigger.hpp"
 
 namespace game {
@@ -121,7 +122,6 @@ engine::routine arrow::turn(float targetRotation) {
         float goal = start + targetRotation;
         float k = std::min(1.0f, t / turn_time);
         owner().set_local_rotation(now + engine::delta_angle(now, goal) * k);
-        if (k >= 1) owner().set_local_rotation(now + engine::delta_angle(now, goal));
         co_await engine::next_fixed_step();
     }
 }
@@ -134,7 +134,24 @@ bool arrow::flying() const {
 }
 
 void arrow::on_fixed_update() {
-    if (flying()) steer();
+    if (!flying()) return;
+    // Contacts are found where the step starts and told after it has moved the arrow on;
+    // an arrow that sticks goes back to where its tip met the target.
+    for (std::size_t k = 0; k < rbs.size(); ++k) {
+        const engine::object& o = rbs[k]->owner();
+        step_start_[k] = {o.position().xy(), o.rotation()};
+    }
+    step_start_step_ = owner_scene().clock().fixed_step_count();
+    steer();
+}
+
+void arrow::rewind_to_step_start() {
+    if (step_start_step_ != owner_scene().clock().fixed_step_count()) return;
+    for (std::size_t k = 0; k < rbs.size(); ++k)
+        if (engine::rigidbody* rb = rbs[k].get()) {
+            rb->owner().set_position(step_start_[k].position);
+            rb->owner().set_rotation(step_start_[k].rotation);
+        }
 }
 
 void arrow::steer() {
@@ -173,6 +190,10 @@ void arrow::trigger(game::trigger& c) {
             owner().owner_scene().destroy_now(owner());
             return;
         }
+
+    // This contact will stop the arrow: put it back where the contact was found first, so
+    // the spark, the spell and the arrow itself all sit where the tip met the target.
+    if (c.counter > 0) rewind_to_step_start();
 
     if (u) {
         if (ability == "strike") {
@@ -265,14 +286,14 @@ void arrow::stick(engine::object& into, engine::object& collider_object) {
                 ps->rate_over_distance = 0;
                 ps->rate_over_time = 5;
             }
-    owner().set_parent(&into, true);
+    set_parent_keeping_drawn_pose(owner(), &into);
     for (auto& h : rbs) {
         engine::rigidbody* rb = h.get();
         if (!rb) continue;
         rb->set_velocity({0, 0});
         rb->set_angular_velocity(0);
         rb->set_simulated(false);
-        rb->owner().set_parent(&into, true);
+        set_parent_keeping_drawn_pose(rb->owner(), &into);
         collider_object.send_message("_register", rb);
     }
     engine::destroy(owner(), 5 * perom::die_lasting_factor);

@@ -15,13 +15,16 @@
 
 #include <any>
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
+#include "engine/core/math.hpp"
 #include "engine/time/routine.hpp"
 
 namespace engine {
@@ -98,8 +101,16 @@ private:
     void impact_sound();
     void stick(engine::object& into, engine::object& collider_object);
     void steer();
+    void rewind_to_step_start();
 
+    struct pose {
+        engine::vec2 position;
+        float rotation = 0;
+    };
     bool stuck_ = false;
+    std::array<pose, 2> step_start_;
+    // The fixed step step_start_ was taken in; none before the first flying step.
+    std::optional<std::uint64_t> step_start_step_;
 };
 
 }  // namespace game

@@ -19,6 +19,7 @@
 #include "pool/pool.hpp"
 #include "units/man.hpp"
 #include "weapons/arrow.hpp"
+#include "weapons/drawn_pose.hpp"
 #include "weapons/meta_pivot.hpp"
 
 namespace game {
@@ -44,17 +45,15 @@ void bow::set_up() {
     set_up_ = true;
     man = owner().get_component<game::man>();
     game::man* m = man.get();
-    if (m) {
-        if (engine::object* a2 = m->arm2()) _arm2OriginPos = a2->local_position();
-        if (engine::object* s1 = m->armsad1()) armsad1_rest_ = s1->local_position();
-        if (engine::object* s2 = m->armsad2()) armsad2_rest_ = s2->local_position();
-    }
+    if (!m) return;  // nobody to hold it: it never loads
+    if (engine::object* a2 = m->arm2()) _arm2OriginPos = a2->local_position();
+    if (engine::object* s1 = m->armsad1()) armsad1_rest_ = s1->local_position();
+    if (engine::object* s2 = m->armsad2()) armsad2_rest_ = s2->local_position();
     auto prefab = engine::assets::load_prefab(type.empty() ? "weabons/bow" : "weabons/bow-" + type);
     if (!prefab) return;  // the loader has said why; the bow still shoots, unseen
     engine::object& visual = engine::instantiate(*prefab);
     created = &visual;
     line = visual.get_component_in_children<engine::line>(true);
-    if (!m) return;
     if (auto* pivot = visual.get_component<meta_pivot>()) pivot->parent(m->hand1());
     int layer = m->owner().layer() + 2;
     if (visual.layer() != layer) EXTENSIONS::changeLayer(&visual, layer);
@@ -178,8 +177,7 @@ void bow::when_man_aim(float angle, float pull) {
 
 void bow::attack() {
     if (enemy_archer_behaviour) current_pull = 1;
-    game::man* m = man.get();
-    attack(m ? m->shoot_force * factor(*m, unit_prop::shoot_force) * current_pull : 0);
+    attack(impulse_per_pull() * current_pull);
 }
 
 void bow::attack(float f) {
@@ -192,14 +190,15 @@ void bow::attack(float f) {
     for (auto& h : arrows) {
         arrow* a = h.get();
         if (!a) continue;
-        a->owner().set_parent(nullptr);
+        set_parent_keeping_drawn_pose(a->owner(), nullptr);
         engine::destroy(a->owner(), released_life);
         for (auto& rbh : a->rbs) {
             engine::rigidbody* rb = rbh.get();
             if (!rb) continue;
             engine::destroy(rb->owner(), released_life);
+            // Off the hand first: a body switched on starts from where its object is.
+            set_parent_keeping_drawn_pose(rb->owner(), nullptr);
             rb->set_simulated(true);
-            rb->owner().set_parent(nullptr);
         }
         engine::rigidbody* shaft = a->rbs[0].get();
         engine::rigidbody* head = a->rbs[1].get();
@@ -230,12 +229,12 @@ void bow::shot_sound() {
 void bow::drop_visual() {
     engine::object* visual = created.get();
     if (!visual) return;
-    if (auto* rb = visual->get_component<engine::rigidbody>()) rb->set_simulated(true);
     const int out = out_not_self_layer();
     for (int k = 0; k < visual->child_count(); ++k)
         for (auto* c : visual->child(k)->get_components_in_children<engine::collider>(true))
             c->owner().set_layer(out);
-    visual->set_parent(nullptr);
+    set_parent_keeping_drawn_pose(*visual, nullptr);
+    if (auto* rb = visual->get_component<engine::rigidbody>()) rb->set_simulated(true);
     engine::destroy(*visual, dropped_visual_life);
 }
 

@@ -10,7 +10,9 @@
 #include "weapons/effect_script.hpp"
 #include "weapons/expl.hpp"
 #include "weapons/meta_pivot.hpp"
+#include "weapons/shot_rehearsal.hpp"
 #include "weapons/trigger.hpp"
+#include "weapons/weapons_asset_checks.hpp"
 
 namespace game {
 
@@ -52,6 +54,10 @@ void register_weapons_components() {
         .field("life_time", &effect_life::life_time)
         .field("fade", &effect_life::fade)
         .field("drift", &effect_life::drift);
+    r.add<shot_rehearsal>("shot_rehearsal")
+        .field("shots", &shot_rehearsal::shots)
+        .field("draw_time", &shot_rehearsal::draw_time);
+    register_weapons_asset_checks();
 }
 
 }  // namespace game

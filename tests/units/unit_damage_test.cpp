@@ -15,12 +15,12 @@ TEST_F(unit_damage, damage_is_divided_by_hit_points_and_health_factor_and_clampe
         float max_health, health_factor, start, damage, health;
         bool killed;
     } rows[] = {
-        {2, 1, 1, 1, 0.5f, false},      // half of its health per point at max_health 2
-        {2, 2.5f, 1, 1, 0.8f, false},   // an ultra variant with health factor 2.5 loses a fifth
-        {2, 1, 0.5f, 1, 0, true},       // exactly empty dies
-        {2, 1, 0.3f, 5, 0, true},       // overkill stores 0
-        {4, 1, 0.5f, -1, 0.75f, false}, // negative damage heals
-        {2, 1, 0.9f, -10, 1, false},    // healing stops at full
+        {2, 1, 1, 1, 0.5f, false},       // half of its health per point at max_health 2
+        {2, 2.5f, 1, 1, 0.8f, false},    // an ultra variant with health factor 2.5 loses a fifth
+        {2, 1, 0.5f, 1, 0, true},        // exactly empty dies
+        {2, 1, 0.3f, 5, 0, true},        // overkill stores 0
+        {4, 1, 0.5f, -1, 0.75f, false},  // negative damage heals
+        {2, 1, 0.9f, -10, 1, false},     // healing stops at full
     };
     for (const row& r : rows) {
         auto& u = make_unit<unit_with_props>("u");

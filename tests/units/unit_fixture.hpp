@@ -20,6 +20,7 @@
 #include "engine/time/random.hpp"
 #include "game/camera_shocker.hpp"
 #include "game/data.hpp"
+#include "game/gain.hpp"
 #include "game/king.hpp"
 #include "game/perom.hpp"
 #include "game/program.hpp"

@@ -39,11 +39,11 @@ effect sound(const std::string& name) {
     return e;
 }
 
-class effects : public weapons_world {};
+class feedback : public weapons_world {};
 
 }  // namespace
 
-TEST_F(effects, a_mixer_fires_the_effects_its_mode_picks) {
+TEST_F(feedback, a_mixer_fires_the_effects_its_mode_picks) {
     struct row {
         mixer_mode mode;
         int count;
@@ -66,7 +66,7 @@ TEST_F(effects, a_mixer_fires_the_effects_its_mode_picks) {
     }
 }
 
-TEST_F(effects, a_random_mixer_fires_exactly_one_effect_and_reaches_each_in_time) {
+TEST_F(feedback, a_random_mixer_fires_exactly_one_effect_and_reaches_each_in_time) {
     mixer m;
     m.mode = mixer_mode::random;
     for (int k = 0; k < 3; ++k) m.effects.push_back(kick(std::pow(10.0f, k)));
@@ -84,7 +84,7 @@ TEST_F(effects, a_random_mixer_fires_exactly_one_effect_and_reaches_each_in_time
     empty.apply();  // nothing to pick, nothing happens
 }
 
-TEST_F(effects, apply_all_fires_the_mixers_of_a_name_and_an_empty_name_fires_all) {
+TEST_F(feedback, apply_all_fires_the_mixers_of_a_name_and_an_empty_name_fires_all) {
     std::vector<mixer> mixers(3);
     mixers[0].name = "start";
     mixers[0].effects = {kick(1)};
@@ -103,7 +103,7 @@ TEST_F(effects, apply_all_fires_the_mixers_of_a_name_and_an_empty_name_fires_all
     EXPECT_FLOAT_EQ(CameraShocker::velocity.x, 0);
 }
 
-TEST_F(effects, an_audio_effect_plays_its_pooled_sound_and_a_missing_one_is_logged) {
+TEST_F(feedback, an_audio_effect_plays_its_pooled_sound_and_a_missing_one_is_logged) {
     start_world({"boom"});
     sound("boom").apply();
     EXPECT_EQ(plays("boom"), 1);
@@ -112,7 +112,7 @@ TEST_F(effects, an_audio_effect_plays_its_pooled_sound_and_a_missing_one_is_logg
     EXPECT_TRUE(cap.contains("no bang"));
 }
 
-TEST_F(effects, overlapping_rumbles_add_up_and_each_takes_back_its_own_share) {
+TEST_F(feedback, overlapping_rumbles_add_up_and_each_takes_back_its_own_share) {
     start_world();
     effect a = rumble({1, 0}, 0.5f), b = rumble({0, 2}, 0.5f);
     a.apply();
@@ -128,7 +128,7 @@ TEST_F(effects, overlapping_rumbles_add_up_and_each_takes_back_its_own_share) {
     EXPECT_EQ(CameraShocker::overTimeVelocity, (engine::vec2{0, 0}));
 }
 
-TEST_F(effects, the_same_rumble_started_twice_runs_both_at_their_own_pace) {
+TEST_F(feedback, the_same_rumble_started_twice_runs_both_at_their_own_pace) {
     start_world();
     effect a = rumble({1, 0}, 0.5f);
     a.apply();
@@ -144,7 +144,7 @@ TEST_F(effects, the_same_rumble_started_twice_runs_both_at_their_own_pace) {
     EXPECT_EQ(CameraShocker::overTimeVelocity, (engine::vec2{0, 0}));
 }
 
-TEST_F(effects, a_new_level_ends_a_rumble_at_once) {
+TEST_F(feedback, a_new_level_ends_a_rumble_at_once) {
     start_world();
     effect a = rumble({3, 1}, 100);
     a.apply();
@@ -155,7 +155,7 @@ TEST_F(effects, a_new_level_ends_a_rumble_at_once) {
     EXPECT_EQ(CameraShocker::overTimeVelocity, (engine::vec2{0, 0}));
 }
 
-TEST_F(effects, a_trigger_goes_quiet_after_max_collisions_until_reset) {
+TEST_F(feedback, a_trigger_goes_quiet_after_max_collisions_until_reset) {
     start_world({"tick"});
     engine::object& o = scene->create("sensor");
     auto& listener = o.add_component<weapons_test::trigger_listener>();
@@ -181,7 +181,7 @@ TEST_F(effects, a_trigger_goes_quiet_after_max_collisions_until_reset) {
     EXPECT_EQ(plays("tick"), 3);
 }
 
-TEST_F(effects, a_trigger_plays_every_name_or_one_at_random_and_skips_empty_names) {
+TEST_F(feedback, a_trigger_plays_every_name_or_one_at_random_and_skips_empty_names) {
     start_world({"a", "b"});
     engine::object& o = scene->create("sensor");
     auto& t = o.add_component<trigger>();
@@ -201,7 +201,7 @@ TEST_F(effects, a_trigger_plays_every_name_or_one_at_random_and_skips_empty_name
     EXPECT_EQ(cap.count(engine::log_level::error), 0);
 }
 
-TEST_F(effects, a_trigger_sends_its_bound_calls) {
+TEST_F(feedback, a_trigger_sends_its_bound_calls) {
     start_world();
     engine::object& a = scene->create("a");
     engine::object& b = scene->create("b");
@@ -215,7 +215,7 @@ TEST_F(effects, a_trigger_sends_its_bound_calls) {
     EXPECT_EQ(lb.calls, (std::vector<std::string>{"call"}));
 }
 
-TEST_F(effects, a_trigger_hears_overlaps_and_solid_contacts_of_its_body) {
+TEST_F(feedback, a_trigger_hears_overlaps_and_solid_contacts_of_its_body) {
     start_world();
     land(-5);
     auto make = [&](bool sensor, float x) -> trigger& {
@@ -241,7 +241,7 @@ TEST_F(effects, a_trigger_hears_overlaps_and_solid_contacts_of_its_body) {
     EXPECT_GT(solid.collision->normal.y, 0.9f);
 }
 
-TEST_F(effects, an_effect_script_fires_start_when_created_and_names_on_request) {
+TEST_F(feedback, an_effect_script_fires_start_when_created_and_names_on_request) {
     start_world();
     engine::object& o = scene->create("fx");
     o.set_active(false);
@@ -260,7 +260,7 @@ TEST_F(effects, an_effect_script_fires_start_when_created_and_names_on_request) 
     EXPECT_FLOAT_EQ(CameraShocker::velocity.x, 22);
 }
 
-TEST_F(effects, mixers_and_triggers_read_from_assets_and_faults_are_located) {
+TEST_F(feedback, mixers_and_triggers_read_from_assets_and_faults_are_located) {
     assets.write(
         "fx/t",
         {{"name", "t"},

@@ -53,8 +53,9 @@ protected:
     void SetUp() override {
         weapons_world::SetUp();
         assets.write("info", test_info());
-        for (const char* path : {"weabons/arrow", "weabons/bow", "weabons/bow-triple",
-                                 "effects/blood", "effects/hit", "units/stickman"})
+        for (const char* path :
+             {"weabons/arrow", "weabons/bow", "weabons/bow-triple", "weabons/bow-fire",
+              "effects/blood", "effects/hit", "units/stickman"})
             assets.write(path, repo_asset(path));
     }
 

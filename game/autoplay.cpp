@@ -1,0 +1,129 @@
+#include "game/autoplay.hpp"
+
+#include <cmath>
+
+#include "engine/core/object.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/layer_matrix.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/time/clock.hpp"
+#include "engine/time/random.hpp"
+#include "engine/ui/ui_joystick.hpp"
+#include "game/data.hpp"
+#include "game/info.hpp"
+#include "game/king.hpp"
+#include "game/unit_contract.hpp"
+#include "units/man.hpp"
+#include "weapons/bow.hpp"
+
+namespace game {
+namespace {
+
+// Where the finger goes down on the aiming joystick, in canvas units.
+constexpr engine::vec2 down_point{900, 300};
+// How long a shot is drawn before it is let go.
+constexpr int draw_frames = 12;
+
+bool on_screen(engine::vec2 p) {
+    bounds view = info::world_rect();
+    return std::fabs(p.x - view.center.x) <= view.extents.x &&
+           std::fabs(p.y - view.center.y) <= view.extents.y;
+}
+
+}  // namespace
+
+engine::vec2 autoplay::aim_for(engine::vec2 from, engine::vec2 to, float v, float g) {
+    float dx = to.x - from.x, dy = to.y - from.y;
+    float angle = 45 * engine::deg_to_rad;
+    if (g > 0 && std::fabs(dx) > 1e-3f) {
+        float v2 = v * v;
+        float disc = v2 * v2 - g * (g * dx * dx + 2 * dy * v2);
+        // The flat arc reaches the target soonest, so it misses a walking enemy least.
+        if (disc >= 0) angle = std::atan2(v2 - std::sqrt(disc), g * dx);
+        if (dx < 0 && disc < 0) angle = 135 * engine::deg_to_rad;
+    } else if (std::fabs(dx) <= 1e-3f) {
+        angle = (dy >= 0 ? 90 : -90) * engine::deg_to_rad;
+    }
+    return {std::cos(angle), std::sin(angle)};
+}
+
+bool autoplay::pick_target(engine::vec2& where, engine::vec2& velocity) {
+    bool found = false;
+    float best = 1e9f;
+    engine::vec2 guard =
+        king::currentGuard ? king::currentGuard->owner().position().xy() : engine::vec2{};
+    std::map<const void*, engine::vec2> seen;
+    for (auto& h : data::units) {
+        unit_contract* u = h.get();
+        if (!u || u->killed() || u->owner().layer() != engine::physics_layers::enemy) continue;
+        engine::vec2 p = u->world_bounds().center.xy();
+        if (!on_screen(p)) continue;
+        seen[u] = p;
+        float d = engine::distance(p, guard);
+        if (d < best) {
+            best = d;
+            where = p;
+            auto last = last_seen_.find(u);
+            double dt = engine::time::delta();
+            velocity = last != last_seen_.end() && dt > 0
+                           ? (p - last->second) / static_cast<float>(dt)
+                           : engine::vec2{};
+            found = true;
+        }
+    }
+    last_seen_ = std::move(seen);
+    return found;
+}
+
+void autoplay::on_update() {
+    if (skill <= 0 || !king::isGame || king::isPause) return;
+    man* guard = dynamic_cast<man*>(king::currentGuard.get());
+    bow* b = guard ? guard->owner().get_component<bow>() : nullptr;
+    engine::ui_joystick* stick = data::aim_joystick.get();
+    engine::vec2 target, velocity;
+    bool seen = pick_target(target, velocity);
+    if (!b || !stick || guard->is_killed) return;
+
+    if (state_ == state::waiting) {
+        wait_ -= static_cast<float>(engine::time::delta());
+        if (wait_ > 0 || !seen || b->loaded() || b->loading_progress() < 1) return;
+        engine::input::script::touch_down_canvas(down_point);
+        finger_ = down_point;
+        frames_drawn_ = 0;
+        // A less skilled player misjudges the angle, and keeps misjudging it for the shot.
+        angle_error_ = (engine::random::value() * 2 - 1) * (1 - skill) * 12;
+        state_ = state::drawing;
+        return;
+    }
+
+    // Drawing: aim at where the target will be when the arrow arrives.
+    engine::object* hand = b->created.get();
+    engine::vec2 from = hand ? hand->position().xy() : guard->owner().position().xy();
+    bow::flight f = bow::arrow_flight();
+    float speed = b->impulse_per_pull() / std::max(1e-3f, f.mass);
+    engine::physics_world* world = engine::physics_world::of(owner_scene());
+    float g = std::fabs(world ? world->gravity().y : -9.81f) * f.gravity_scale;
+    engine::vec2 aim_point = target;
+    engine::vec2 dir = aim_for(from, aim_point, speed, g);
+    for (int i = 0; i < 2 && seen; ++i) {
+        float flight_time =
+            std::fabs(aim_point.x - from.x) / std::max(0.1f, speed * std::fabs(dir.x));
+        aim_point = target + velocity * flight_time;
+        dir = aim_for(from, aim_point, speed, g);
+    }
+    dir = engine::rotate(dir, angle_error_);
+    // Pulling back from the down point, as a bowstring: the deflection is down - finger.
+    finger_ = down_point - dir * stick->range;
+    ++frames_drawn_;
+    bool stuck = !b->loaded() && frames_drawn_ > 3 * draw_frames;  // the bow never nocked
+    if (!stuck && (frames_drawn_ < draw_frames || !b->loaded())) {
+        engine::input::script::touch_move_canvas(finger_);
+        return;
+    }
+    engine::input::script::touch_up_canvas(finger_);
+    state_ = state::waiting;
+    wait_ = engine::lerp(1.2f, 0.1f, skill) + engine::random::value() * 0.2f;
+}
+
+}  // namespace game

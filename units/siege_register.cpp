@@ -1,0 +1,114 @@
+#include "units/siege_register.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/json_read.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/physics/physics.hpp"
+#include "units/catapult.hpp"
+#include "units/clip_player.hpp"
+#include "units/new_bomb.hpp"
+#include "units/ram.hpp"
+#include "units/shield.hpp"
+#include "units/units_register.hpp"
+#include "weapons/effect_mixer.hpp"
+#include "weapons/enemy_weapons_register.hpp"
+#include "weapons/trigger.hpp"
+
+namespace game {
+
+namespace {
+
+template <class T>
+engine::type_builder<T>& unit_fields(engine::type_builder<T>& b) {
+    return b.field("max_health", static_cast<float T::*>(&unit::max_health))
+        .field("bounds_header", static_cast<std::string T::*>(&unit::bounds_header))
+        .field("space_Layer", static_cast<game::space_layer T::*>(&unit::space_Layer),
+               {"ground", "fly"})
+        .field("kill_audio", static_cast<std::vector<std::string> T::*>(&unit::kill_audio))
+        .field("weabon_created_object",
+               static_cast<engine::handle<engine::object> T::*>(&unit::weabon_created_object))
+        .field("current_health", static_cast<float T::*>(&unit::current_health));
+}
+
+template <class T>
+engine::type_builder<T>& props_fields(engine::type_builder<T>& b) {
+    unit_fields(b);
+    return b.field("speed", static_cast<float T::*>(&unit_with_props::speed))
+        .field("damage", static_cast<float T::*>(&unit_with_props::damage))
+        .field("range", static_cast<float T::*>(&unit_with_props::range))
+        .field("reload", static_cast<float T::*>(&unit_with_props::reload))
+        .field("attack_offset", static_cast<float T::*>(&unit_with_props::attack_offset))
+        .field("first_attack", static_cast<float T::*>(&unit_with_props::first_attack))
+        .field("shoot_force", static_cast<float T::*>(&unit_with_props::shoot_force))
+        .field("reload_effacti", static_cast<float T::*>(&unit_with_props::reload_effacti));
+}
+
+// A falloff as [[time, value], ...] or [{"time", "value"}, ...].
+void read_curve(curve& out, const nlohmann::json& j, engine::load_context& ctx) {
+    if (!j.is_array()) {
+        ctx.error("a curve is a list of keys");
+        return;
+    }
+    curve c;
+    for (const auto& k : j) {
+        curve::key key;
+        if (k.is_array() && k.size() == 2 && k[0].is_number() && k[1].is_number()) {
+            key.time = k[0].get<float>();
+            key.value = k[1].get<float>();
+        } else if (k.is_object() && k.value("time", nlohmann::json()).is_number() &&
+                   k.value("value", nlohmann::json()).is_number()) {
+            key.time = k["time"].get<float>();
+            key.value = k["value"].get<float>();
+        } else {
+            ctx.error("a curve key is [time, value]");
+            return;
+        }
+        c.keys.push_back(key);
+    }
+    out = std::move(c);
+}
+
+}  // namespace
+
+void register_siege_components() {
+    engine::register_physics_components();
+    register_units_components();
+    register_enemy_weapons_components();
+    auto& r = engine::component_registry::get();
+
+    auto c = r.add<catapult>("catapult");
+    props_fields(c)
+        .field("worker", &catapult::worker)
+        .field("worker_touch", &catapult::worker_touch)
+        .field("come_from_init", &catapult::come_from_init);
+
+    const std::vector<std::string> kinds{
+        "swordm",      "archer",      "spearm",      "fly_bomb",      "fly_spear", "giant_clup",
+        "giant_rock",  "catapult",    "ram",         "fly_bomb_blue", "axeman",    "swordm_golden",
+        "swordm_long", "swordm_tall", "archer_mini", "pixm"};
+    auto m = r.add<ram>("ram");
+    props_fields(m).field("spawn_when_dead", &ram::spawn_when_dead, kinds);
+
+    r.add<ram_weabon>("ram_weabon")
+        .field<mixer>("attack_mixer", &ram_weabon::attack_mixer, read_mixer)
+        .field("u", &ram_weabon::u);
+
+    auto s = r.add<shield>("shield");
+    unit_fields(s)
+        .field("decSpeed", &shield::decSpeed)
+        .field<clip_header_list>("newTable", &shield::newTable, read_clip_headers);
+    r.add<shield_equip>("shield_equip");
+
+    r.add<new_bomb>("new_bomb")
+        .field("trgger", &new_bomb::trgger)
+        .field("ally_layer", &new_bomb::ally_layer)
+        .field("is_only_explosion", &new_bomb::is_only_explosion)
+        .field("explode_on_enable", &new_bomb::explode_on_enable)
+        .field("damage", &new_bomb::damage)
+        .field("radius", &new_bomb::radius)
+        .field<curve>("damage_to_distance", &new_bomb::damage_to_distance, read_curve)
+        .field("bomb_explosion", &new_bomb::bomb_explosion);
+}
+
+}  // namespace game

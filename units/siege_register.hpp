@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// The catapult, the ram and its weapon, shields and explosive charges.
+void register_siege_components();
+
+}  // namespace game

@@ -1,0 +1,46 @@
+#include "weapons/rock.hpp"
+
+#include "engine/core/object.hpp"
+#include "engine/physics/collider.hpp"
+#include "game/extensions.hpp"
+#include "game/info.hpp"
+#include "units/unit.hpp"
+#include "weapons/enemy_weapon_common.hpp"
+#include "weapons/trigger.hpp"
+
+namespace game {
+
+namespace {
+constexpr float fade_wait = 3;
+constexpr float fade_time = 0.5f;
+}  // namespace
+
+void rock::trigger(game::trigger& t) {
+    if (!throwed || landed_) {
+        t.reset();
+        return;
+    }
+    landed_ = true;
+    t.effect_mixer.mode = mixer_mode::all;
+    t.effect_mixer.apply();
+    engine::collider* other = nullptr;
+    if (t.collision) other = t.collision->other.get();
+    if (!other) other = t.collider.get();
+    if (other)
+        if (auto* u = dynamic_cast<game::unit*>(info::get_unit(*other)); u && !u->is_killed)
+            u->take_damage(damage);
+    EXTENSIONS::changeLayer(&owner(), enemy_weapon::out_not_self_layer());
+    enemy_weapon::fade_out(owner(), fade_wait, fade_time);
+}
+
+void rock::on_create() {
+    for (auto* t : owner().get_components_in_children<game::trigger>(true))
+        if (!t->reciever) t->reciever = this;
+}
+
+void rock::on_message(std::string_view name, const std::any& arg) {
+    if (name != "trigger") return;
+    if (auto* const* t = std::any_cast<game::trigger*>(&arg); t && *t) trigger(**t);
+}
+
+}  // namespace game

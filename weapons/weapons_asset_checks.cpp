@@ -1,0 +1,82 @@
+#include "weapons/weapons_asset_checks.hpp"
+
+#include <string>
+#include <string_view>
+
+#include "engine/assets/assets.hpp"
+#include "engine/core/prefab.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/render/line.hpp"
+#include "engine/render/sprite.hpp"
+#include "game/info.hpp"
+#include "weapons/arrow.hpp"
+#include "weapons/meta_pivot.hpp"
+#include "weapons/trigger.hpp"
+
+namespace game {
+
+namespace {
+
+std::string file_of(std::string_view path) { return "assets/" + std::string(path) + ".json"; }
+
+void check_bow_visual(std::string_view path) {
+    auto p = engine::assets::load_prefab(path);
+    if (!p) return;
+    engine::load_context ctx(file_of(path));
+    const engine::object& root = p->root();
+    if (!root.get_component<meta_pivot>()) ctx.error("a bow visual needs a meta_pivot on its root");
+    if (!root.get_component<engine::rigidbody>())
+        ctx.error("a bow visual needs a rigidbody on its root to fall when dropped");
+    const engine::line* string = root.get_component_in_children<engine::line>(true);
+    if (!string || string->point_count() < 3)
+        ctx.error("the first line of a bow visual is its string: three points or more");
+}
+
+void check_arrow(std::string_view path) {
+    auto p = engine::assets::load_prefab(path);
+    if (!p) return;
+    engine::load_context ctx(file_of(path));
+    const engine::object& root = p->root();
+    const arrow* a = root.get_component<arrow>();
+    if (!a) ctx.error("the arrow needs an arrow component on its root");
+    if (!root.get_component<meta_pivot>()) ctx.error("the arrow needs a meta_pivot on its root");
+    if (root.child_count() < 2) {
+        ctx.error("the arrow needs two children: the shaft and the head part");
+        return;
+    }
+    for (int k = 0; k < 2; ++k)
+        if (!root.child(k)->get_component<engine::rigidbody>())
+            ctx.error_at("/children/" + std::to_string(k), "needs a rigidbody");
+    const engine::object& head = *root.child(1);
+    if (head.child_count() < 4) {
+        ctx.error_at(
+            "/children/1",
+            "the head part needs its effects, two head sprites and the mask as children 0 to 3");
+    } else {
+        for (int k : {1, 3})
+            if (!head.child(k)->get_component<engine::sprite>())
+                ctx.error_at("/children/1/children/" + std::to_string(k),
+                             "a head sprite is missing");
+        for (const auto& ab : info::i().abCons)
+            if (ab.ability != "triple" && !head.child(0)->find_child(ab.ability))
+                ctx.error_at("/children/1/children/0",
+                             "no effect for the ability \"" + ab.ability + "\"");
+    }
+    bool tip = false;
+    for (const auto* c : root.get_components_in_children<engine::collider>(true))
+        if (c->owner().name() == "head") tip = tip || c->is_trigger();
+    if (!tip) ctx.error("the arrow needs a trigger collider on an object named \"head\"");
+    const trigger* t = head.get_component<trigger>();
+    if (!t || t->reciever.get() != a)
+        ctx.error_at("/children/1", "the head part needs a trigger that reports to the arrow");
+}
+
+}  // namespace
+
+void register_weapons_asset_checks() {
+    engine::assets::add_checker("weabons/bow", check_bow_visual);
+    engine::assets::add_checker("weabons/arrow", check_arrow);
+}
+
+}  // namespace game
