@@ -16,6 +16,7 @@
 #include "units/jumber_controller.hpp"
 #include "units/machine_worker.hpp"
 #include "units/miner.hpp"
+#include "units/unit_fields.hpp"
 #include "units/units_register.hpp"
 
 namespace game {
@@ -34,29 +35,7 @@ void read_bounds(game::bounds& b, const nlohmann::json& j, engine::load_context&
 
 // The miner is a stickman; it carries every field a man asset may set.
 void miner_fields(engine::type_builder<miner>& b) {
-    using T = miner;
-    b.field("max_health", static_cast<float T::*>(&unit::max_health))
-        .field("bounds_header", static_cast<std::string T::*>(&unit::bounds_header))
-        .field("space_Layer", static_cast<game::space_layer T::*>(&unit::space_Layer),
-               {"ground", "fly"})
-        .field("kill_audio", static_cast<std::vector<std::string> T::*>(&unit::kill_audio))
-        .field("weabon_created_object",
-               static_cast<engine::handle<engine::object> T::*>(&unit::weabon_created_object))
-        .field("current_health", static_cast<float T::*>(&unit::current_health))
-        .field("speed", static_cast<float T::*>(&unit_with_props::speed))
-        .field("damage", static_cast<float T::*>(&unit_with_props::damage))
-        .field("range", static_cast<float T::*>(&unit_with_props::range))
-        .field("reload", static_cast<float T::*>(&unit_with_props::reload))
-        .field("attack_offset", static_cast<float T::*>(&unit_with_props::attack_offset))
-        .field("first_attack", static_cast<float T::*>(&unit_with_props::first_attack))
-        .field("shoot_force", static_cast<float T::*>(&unit_with_props::shoot_force))
-        .field("reload_effacti", static_cast<float T::*>(&unit_with_props::reload_effacti))
-        .field("man_type", static_cast<man_type T::*>(&man::type),
-               {"normal", "player", "giant", "fly", "tall", "fat"})
-        .field("color", static_cast<engine::color T::*>(&man::color))
-        .field("massFactor", static_cast<float T::*>(&man::massFactor))
-        .field("spriteRenderers",
-               static_cast<std::vector<engine::handle<engine::sprite>> T::*>(&man::spriteRenderers))
+    man_fields(b)
         .field("dig_speed", &miner::dig_speed)
         .field("shape", &miner::shape)
         .field("ground_effect", &miner::ground_effect)

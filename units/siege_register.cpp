@@ -10,6 +10,7 @@
 #include "units/new_bomb.hpp"
 #include "units/ram.hpp"
 #include "units/shield.hpp"
+#include "units/unit_fields.hpp"
 #include "units/units_register.hpp"
 #include "weapons/effect_mixer.hpp"
 #include "weapons/enemy_weapons_register.hpp"
@@ -18,31 +19,6 @@
 namespace game {
 
 namespace {
-
-template <class T>
-engine::type_builder<T>& unit_fields(engine::type_builder<T>& b) {
-    return b.field("max_health", static_cast<float T::*>(&unit::max_health))
-        .field("bounds_header", static_cast<std::string T::*>(&unit::bounds_header))
-        .field("space_Layer", static_cast<game::space_layer T::*>(&unit::space_Layer),
-               {"ground", "fly"})
-        .field("kill_audio", static_cast<std::vector<std::string> T::*>(&unit::kill_audio))
-        .field("weabon_created_object",
-               static_cast<engine::handle<engine::object> T::*>(&unit::weabon_created_object))
-        .field("current_health", static_cast<float T::*>(&unit::current_health));
-}
-
-template <class T>
-engine::type_builder<T>& props_fields(engine::type_builder<T>& b) {
-    unit_fields(b);
-    return b.field("speed", static_cast<float T::*>(&unit_with_props::speed))
-        .field("damage", static_cast<float T::*>(&unit_with_props::damage))
-        .field("range", static_cast<float T::*>(&unit_with_props::range))
-        .field("reload", static_cast<float T::*>(&unit_with_props::reload))
-        .field("attack_offset", static_cast<float T::*>(&unit_with_props::attack_offset))
-        .field("first_attack", static_cast<float T::*>(&unit_with_props::first_attack))
-        .field("shoot_force", static_cast<float T::*>(&unit_with_props::shoot_force))
-        .field("reload_effacti", static_cast<float T::*>(&unit_with_props::reload_effacti));
-}
 
 // A falloff as [[time, value], ...] or [{"time", "value"}, ...].
 void read_curve(curve& out, const nlohmann::json& j, engine::load_context& ctx) {

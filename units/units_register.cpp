@@ -18,35 +18,11 @@
 #include "units/fading.hpp"
 #include "units/man.hpp"
 #include "units/tower_defenses.hpp"
+#include "units/unit_fields.hpp"
 
 namespace game {
 
 namespace {
-
-template <class T>
-engine::type_builder<T>& unit_fields(engine::type_builder<T>& b) {
-    return b.field("max_health", static_cast<float T::*>(&unit::max_health))
-        .field("bounds_header", static_cast<std::string T::*>(&unit::bounds_header))
-        .field("space_Layer", static_cast<game::space_layer T::*>(&unit::space_Layer),
-               {"ground", "fly"})
-        .field("kill_audio", static_cast<std::vector<std::string> T::*>(&unit::kill_audio))
-        .field("weabon_created_object",
-               static_cast<engine::handle<engine::object> T::*>(&unit::weabon_created_object))
-        .field("current_health", static_cast<float T::*>(&unit::current_health));
-}
-
-template <class T>
-engine::type_builder<T>& props_fields(engine::type_builder<T>& b) {
-    unit_fields(b);
-    return b.field("speed", static_cast<float T::*>(&unit_with_props::speed))
-        .field("damage", static_cast<float T::*>(&unit_with_props::damage))
-        .field("range", static_cast<float T::*>(&unit_with_props::range))
-        .field("reload", static_cast<float T::*>(&unit_with_props::reload))
-        .field("attack_offset", static_cast<float T::*>(&unit_with_props::attack_offset))
-        .field("first_attack", static_cast<float T::*>(&unit_with_props::first_attack))
-        .field("shoot_force", static_cast<float T::*>(&unit_with_props::shoot_force))
-        .field("reload_effacti", static_cast<float T::*>(&unit_with_props::reload_effacti));
-}
 
 template <class T>
 engine::type_builder<T>& tower_fields(engine::type_builder<T>& b) {
@@ -58,7 +34,8 @@ engine::type_builder<T>& tower_fields(engine::type_builder<T>& b) {
 
 // The draw bands the units need beside the engine's own: fallen wreckage and the castle
 // behind everything that moves, a dead stickman's arms behind its body, stuck arrow heads
-// under the units, so a head hides inside what it struck. Names already in the table stay where they are.
+// under the units, so a head hides inside what it struck. Names already in the table stay where
+// they are.
 void add_sorting_layers() {
     std::vector<std::string> names = engine::sorting_layers::names();
     auto has = [&](const std::string& n) {
@@ -106,11 +83,7 @@ void register_units_components() {
     auto uwp = r.add<unit_with_props>("unit_with_props");
     props_fields(uwp);
     auto m = r.add<man>("man");
-    props_fields(m)
-        .field("man_type", &man::type, {"normal", "player", "giant", "fly", "tall", "fat"})
-        .field("color", &man::color)
-        .field("massFactor", &man::massFactor)
-        .field("spriteRenderers", &man::spriteRenderers);
+    man_fields(m);
     r.add<player_man_fixer>("player_man_fixer");
 
     auto c = r.add<castle>("castle");

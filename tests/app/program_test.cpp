@@ -10,28 +10,18 @@
 #include <string>
 
 #include "app/options.hpp"
+#include "support/run_program.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct run_result {
-    int status;
-    std::string out;
-};
+using test_support::output;
 
-enum class output { both, standard_only };
-
-// Runs the program behind an optional `env` prefix; the output is what it printed.
-run_result run(const std::string& args, const std::string& env = "", output what = output::both) {
-    std::string cmd = env + " " + ARROWKEEP_BINARY + " " + args +
-                      (what == output::both ? " 2>&1" : " 2>/dev/null");
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (p && std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    int status = p ? ::pclose(p) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+// By default the tests here read both streams: the program's one-line messages go to stderr.
+test_support::run_result run(const std::string& args, const std::string& env = "",
+                             output what = output::both) {
+    return test_support::run_program(args, env, what);
 }
 
 fs::path temp_dir(const std::string& name) {

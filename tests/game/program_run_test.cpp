@@ -1,31 +1,14 @@
 // The program from the outside: a headless run of level 1 from its asset, and the asset check.
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-
 #include "game/level.hpp"
 #include "game_fixture.hpp"
+#include "support/run_program.hpp"
 
 namespace game_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct run_result {
-    int status;
-    std::string out;
-};
-
-run_result run_program(const std::string& args) {
-    std::string cmd = std::string(ARROWKEEP_BINARY) + " " + args + " 2>/dev/null";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (p && std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    int status = p ? ::pclose(p) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using test_support::run_program;
 
 TEST(program_run, a_headless_level_run_reports_the_levels_kill_target_and_wave_length) {
     fs::path data = fs::temp_directory_path() / ("arrowkeep-level-" + std::to_string(::getpid()));

@@ -1,12 +1,8 @@
 // Progress survives a restart: what one process stores, the program started next on the same
 // data folder finds, item by item.
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-
 #include "game/game_fixture.hpp"
 #include "items/pref_keys.hpp"
+#include "support/run_program.hpp"
 
 namespace game_test {
 namespace {
@@ -14,20 +10,7 @@ namespace {
 namespace fs = std::filesystem;
 using game::king;
 
-struct run_result {
-    int status;
-    std::string out;
-};
-
-run_result run_program(const std::string& args) {
-    std::string cmd = std::string(ARROWKEEP_BINARY) + " " + args + " 2>/dev/null";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (p && std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    int status = p ? ::pclose(p) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using test_support::run_program;
 
 class restart : public ::testing::Test {
 protected:

@@ -1,0 +1,32 @@
+#pragma once
+// Runs the built arrowkeep program the way a person would, for tests of the whole program.
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace test_support {
+
+struct run_result {
+    int status;  // the exit code, -1 if the program did not exit normally
+    std::string out;
+};
+
+enum class output { both, standard_only };
+
+// Runs the program with `args`, behind an optional `env` prefix ("env -u DISPLAY", "A=b").
+inline run_result run_program(const std::string& args, const std::string& env = "",
+                              output what = output::standard_only) {
+    std::string cmd = env + " " + ARROWKEEP_BINARY + " " + args +
+                      (what == output::both ? " 2>&1" : " 2>/dev/null");
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (p && std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+    int status = p ? ::pclose(p) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+}  // namespace test_support
