@@ -82,9 +82,12 @@ int main(int argc, char** argv) {
         opt.headless = true;
     }
 
-    std::filesystem::path data_dir = opt.data_dir.empty() ? engine::prefs::default_data_dir()
-                                                          : std::filesystem::path(opt.data_dir);
-    engine::prefs::global().open(data_dir / "prefs.sqlite");
+    // A headless run keeps its progress in memory unless told where to save it: the same
+    // command gives the same run, and tools never touch the player's own progress.
+    if (!opt.data_dir.empty())
+        engine::prefs::global().open(std::filesystem::path(opt.data_dir) / "prefs.sqlite");
+    else if (!opt.headless)
+        engine::prefs::global().open(engine::prefs::default_data_dir() / "prefs.sqlite");
 
     unsigned long long seed = opt.seed.value_or(
         opt.headless ? 1ull

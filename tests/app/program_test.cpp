@@ -58,6 +58,32 @@ TEST(program, two_runs_with_the_same_seed_give_identical_reports) {
     fs::remove_all(b);
 }
 
+TEST(program, the_built_in_player_wins_level_one_the_same_way_every_time) {
+    const std::string args = "--headless --level 1 --autoplay --seed 1 --report -";
+    auto first = run(args, "", output::standard_only);
+    auto second = run(args, "", output::standard_only);
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_EQ(first.out, second.out) << "a headless run keeps its progress in memory";
+    auto report = nlohmann::json::parse(first.out);
+    EXPECT_EQ(report["result"], "win");
+    EXPECT_EQ(report["kills"], report["kill_target"]);
+    EXPECT_GE(report["stars"].get<int>(), 1);
+    EXPECT_GE(report["shots"].get<int>(), report["kills"].get<int>());
+    EXPECT_EQ(report["errors"], 0);
+}
+
+TEST(program, with_nobody_shooting_the_enemies_take_the_castle) {
+    for (const char* args :
+         {"--headless --level 1 --report -", "--headless --level 1 --autoplay=0 --report -"}) {
+        auto r = run(args, "", output::standard_only);
+        ASSERT_EQ(r.status, 0) << r.out;
+        auto report = nlohmann::json::parse(r.out);
+        EXPECT_EQ(report["result"], "lose") << args;
+        EXPECT_EQ(report["shots"], 0) << args;
+        EXPECT_EQ(report["errors"], 0) << args;
+    }
+}
+
 TEST(program, without_a_display_it_says_so_and_runs_headless) {
     fs::path data = temp_dir("nodisplay");
     auto r = run("--seconds 1 --data-dir " + data.string(),
