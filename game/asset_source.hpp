@@ -2,8 +2,10 @@
 // Remembers which loaded record a parsed copy was made from, so that the copy is made again
 // once the asset database has forgotten that record (its cache cleared, its root moved).
 
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/assets/assets.hpp"
 
@@ -25,5 +27,21 @@ private:
     const nlohmann::json* doc_ = nullptr;
     std::filesystem::path::string_type root_;
 };
+
+// The record at `path` read with T::read, and read again whenever the asset database has
+// forgotten it. Replaced copies are kept, so nothing a caller still holds can dangle; a missing
+// record gives T's defaults.
+template <class T>
+const T& cached_record(const char* path) {
+    static std::vector<std::unique_ptr<T>> loaded;
+    static asset_source source;
+    const nlohmann::json* doc = engine::assets::record(path);
+    if (loaded.empty() || !source.same(doc)) {
+        source.remember(doc);
+        engine::load_context ctx("assets/" + std::string(path) + ".json");
+        loaded.push_back(doc ? std::make_unique<T>(T::read(*doc, ctx)) : std::make_unique<T>());
+    }
+    return *loaded.back();
+}
 
 }  // namespace game

@@ -104,23 +104,7 @@ info info::read(const nlohmann::json& j, load_context& c) {
     return v;
 }
 
-const info& info::i() {
-    // Readers hold on to what i() gave them for the length of a call at most, but the
-    // replaced copies are kept anyway: nothing may dangle after the asset database forgets.
-    static std::vector<std::unique_ptr<info>> loaded;
-    static asset_source source;
-    const nlohmann::json* doc = engine::assets::record("info");
-    if (loaded.empty() || !source.same(doc)) {
-        source.remember(doc);
-        if (doc) {
-            load_context ctx("assets/info.json");
-            loaded.push_back(std::make_unique<info>(read(*doc, ctx)));
-        } else {
-            loaded.push_back(std::make_unique<info>());
-        }
-    }
-    return *loaded.back();
-}
+const info& info::i() { return cached_record<info>("info"); }
 
 float info::land_y() {
     engine::camera* cam = engine::camera::main();

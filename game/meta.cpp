@@ -38,16 +38,6 @@ meta meta::read(const nlohmann::json& j, load_context& c) {
     return v;
 }
 
-const meta& meta::obj() {
-    static std::vector<std::unique_ptr<meta>> loaded;
-    static asset_source source;
-    const nlohmann::json* doc = engine::assets::record("meta");
-    if (loaded.empty() || !source.same(doc)) {
-        source.remember(doc);
-        load_context ctx("assets/meta.json");
-        loaded.push_back(doc ? std::make_unique<meta>(read(*doc, ctx)) : std::make_unique<meta>());
-    }
-    return *loaded.back();
-}
+const meta& meta::obj() { return cached_record<meta>("meta"); }
 
 }  // namespace game

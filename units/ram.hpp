@@ -36,14 +36,12 @@ private:
     bool found_ = false;
 };
 
-class ram_weabon : public weabon, public iweabon {
+class ram_weabon : public firing_weabon {
 public:
     mixer attack_mixer;
     engine::handle<ram> u;
 
     bool is_essential_toload() const override { return false; }
-    engine::object& placement() override { return owner(); }
-    engine::object& scene_object() override { return owner(); }
     void load() override {}
     void attack() override;
 

@@ -17,7 +17,7 @@ class man;
 class meta_pivot;
 class bomb;
 
-class bomb_reloader : public weabon, public iweabon {
+class bomb_reloader : public firing_weabon {
 public:
     engine::handle<man> unit;
     engine::handle<engine::object> created;
@@ -26,8 +26,6 @@ public:
     engine::handle<bomb> loaded;
 
     bool is_essential_toload() const override { return true; }
-    engine::object& placement() override { return owner(); }
-    engine::object& scene_object() override { return owner(); }
     void load() override;
     void attack() override;
     void attack(float force);

@@ -37,7 +37,7 @@ namespace game {
 class arrow;
 class man;
 
-class bow : public weabon, public icontrol_weabon, public iweabon {
+class bow : public firing_weabon, public icontrol_weabon {
 public:
     // The arrow as physics flies it.
     struct flight {
@@ -67,8 +67,6 @@ public:
     float loading_progress() const override;
     bool loaded() const override;
     // iweabon.
-    engine::object& placement() override { return owner(); }
-    engine::object& scene_object() override { return owner(); }
     void load() override;
     void attack() override;
     // The release with impulse f.

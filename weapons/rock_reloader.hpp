@@ -15,15 +15,13 @@ class man;
 class catapult;
 class unit_with_props;
 
-class rock_reloader : public weabon, public iweabon {
+class rock_reloader : public firing_weabon {
 public:
     engine::handle<engine::rigidbody> loaded_rb;
     engine::handle<rock> loaded;
     engine::handle<man> unit;
 
     bool is_essential_toload() const override { return true; }
-    engine::object& placement() override { return owner(); }
-    engine::object& scene_object() override { return owner(); }
     void load() override;
     void attack() override;
     void attack(float f);

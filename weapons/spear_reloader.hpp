@@ -9,14 +9,12 @@ namespace game {
 class arrow;
 class man;
 
-class spear_reloader : public weabon, public iweabon {
+class spear_reloader : public firing_weabon {
 public:
     engine::handle<arrow> loaded;
     engine::handle<man> unit;
 
     bool is_essential_toload() const override { return true; }
-    engine::object& placement() override { return owner(); }
-    engine::object& scene_object() override { return owner(); }
     void load() override;
     void attack() override;
     // Force 0 only drops the spear (the thrower died).

@@ -19,7 +19,7 @@ namespace game {
 class man;
 class trigger;
 
-class sword : public weabon, public iweabon {
+class sword : public firing_weabon {
 public:
     // The blade; an asset may preset it (a path inside the unit), else "weabons/sword".
     engine::handle<engine::object> created;
@@ -29,8 +29,6 @@ public:
     engine::handle<game::trigger> trigger_sender;
 
     bool is_essential_toload() const override { return false; }
-    engine::object& placement() override { return owner(); }
-    engine::object& scene_object() override { return owner(); }
     void load() override {}
     void attack() override;
     // A contact of the blade's trigger.

@@ -35,6 +35,14 @@ public:
     virtual void attack() = 0;
 };
 
+// A weapon component that loads and fires; every one of the game's is its own placement and
+// scene object.
+class firing_weabon : public weabon, public iweabon {
+public:
+    engine::object& placement() override { return owner(); }
+    engine::object& scene_object() override { return owner(); }
+};
+
 // A weapon steered by the player's touch.
 class icontrol_weabon {
 public:
