@@ -20,6 +20,7 @@
 #include "game/unit_contract.hpp"
 #include "pool/pool.hpp"
 #include "ui/form.hpp"
+#include "units/spell_record.hpp"
 
 namespace game {
 
@@ -57,6 +58,7 @@ std::optional<bool> king::declaredResult;
 bool king::_selected_come_from_local = false;
 
 void king::reset() {
+    spell_record::reset();
     local = {};
     gold = 0;
     unlockedLevel = 0;

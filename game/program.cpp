@@ -1,6 +1,9 @@
 #include "game/program.hpp"
 
+#include <algorithm>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/registry.hpp"
 #include "engine/physics/physics.hpp"
@@ -13,8 +16,10 @@
 #include "game/king.hpp"
 #include "game/player_control.hpp"
 #include "game/view_register.hpp"
+#include "spells/spells_register.hpp"
 #include "units/enemy_register.hpp"
 #include "units/siege_register.hpp"
+#include "units/spell_record.hpp"
 #include "units/units_register.hpp"
 #include "weapons/enemy_weapons_register.hpp"
 #include "weapons/weapons_register.hpp"
@@ -30,6 +35,7 @@ void register_components() {
     register_enemy_weapons_components();
     register_enemy_components();
     register_siege_components();
+    register_spells_components();
     auto& r = engine::component_registry::get();
     r.add<data>("data");
     r.add<king>("king")
@@ -46,9 +52,31 @@ void register_components() {
     control::install();
 }
 
-void boot(engine::scene& s, const boot_options& options) {
+namespace {
+
+// Owned and selected in memory only: a run for a tool leaves the saved choice alone.
+bool select_for_run(const std::string& name, std::string& error) {
+    std::shared_ptr<itemType> chosen;
+    for (const auto& it : king::items)
+        if (it->name == name) chosen = it;
+    if (!chosen) {
+        error = "no catalogue item \"" + name + "\"";
+        return false;
+    }
+    for (const auto& it : king::items)
+        if (it->group == chosen->group) it->selected = false;
+    chosen->selected = true;
+    chosen->currentCount = std::max(chosen->currentCount, 1);
+    return true;
+}
+
+}  // namespace
+
+bool boot(engine::scene& s, const boot_options& options, std::string& error) {
+    if (!options.item.empty() && !select_for_run(options.item, error)) return false;
     if (options.autoplay) s.create("autoplay").add_component<autoplay>().skill = *options.autoplay;
     if (options.level) king::playLevel(*options.level);
+    return true;
 }
 
 void report(nlohmann::json& out) {
@@ -72,6 +100,14 @@ void report(nlohmann::json& out) {
                            {"selected", it->selected},
                            {"upgrade", it->currentUpgrade()}};
     out["items"] = std::move(items);
+    out["spells"] = {{"casts", spell_record::casts},
+                     {"damage", spell_record::damage},
+                     {"kills", spell_record::kills},
+                     {"spell_only_kills", spell_record::spell_only_kills},
+                     {"triggers",
+                      {{"started", spell_record::triggers_started},
+                       {"renewed", spell_record::triggers_renewed},
+                       {"cancelled", spell_record::triggers_cancelled}}}};
 }
 
 bool finished() { return king::currentLevel > 0 && king::declaredResult.has_value(); }
