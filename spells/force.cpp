@@ -167,11 +167,13 @@ void blackHole::step() {
         if (d <= range && range > 0)
             spell_record::deal(*x, damage * damage_to_distance.evaluate(d / range) * dt,
                                "blackHole");
-    // The last two steps turn the pull into the final burst.
-    if (timer >= time - 2 * dt)
+    // The last two steps turn the pull into the final burst. The age is a sum of steps, so
+    // it is compared with half a step to spare.
+    const float spare = dt / 2;
+    if (timer + spare >= time - 2 * dt)
         if (engine::point_effector* field = pe.get())
             field->set_strength(startPEForce * info::i().inverseBlackForceFactor);
-    if (time <= timer) finishAndDestroy();
+    if (time <= timer + spare) finishAndDestroy();
     timer += dt;
 }
 
