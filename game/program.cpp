@@ -17,6 +17,8 @@
 #include "game/player_control.hpp"
 #include "game/view_register.hpp"
 #include "spells/spells_register.hpp"
+#include "ui/form.hpp"
+#include "ui/screens_register.hpp"
 #include "units/enemy_register.hpp"
 #include "units/siege_register.hpp"
 #include "units/spell_record.hpp"
@@ -50,6 +52,7 @@ void register_components() {
     r.add<autoplay>("autoplay").field("skill", &autoplay::skill);
     register_asset_checks();
     control::install();
+    register_screen_components();
 }
 
 namespace {
@@ -94,6 +97,12 @@ void report(nlohmann::json& out) {
         if (*king::declaredResult) out["stars"] = king::currentLevelStarCount();
     }
     out["unlocked_level"] = king::unlockedLevel;
+    nlohmann::json played = nlohmann::json::array();
+    for (const auto& r : king::results)
+        played.push_back(
+            {{"level", r.level}, {"result", r.won ? "win" : "lose"}, {"stars", r.stars}});
+    out["results"] = std::move(played);
+    out["screens_shown"] = form::shown_log;
     nlohmann::json items = nlohmann::json::object();
     for (const auto& it : king::items)
         items[it->name] = {{"count", it->currentCount},
