@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/ads_register.hpp"
+#include "ads/king_ads.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/register.hpp"
@@ -13,6 +15,7 @@
 #include "game/king.hpp"
 #include "game/player_control.hpp"
 #include "game/view_register.hpp"
+#include "pool/audio_object.hpp"
 #include "units/enemy_register.hpp"
 #include "units/siege_register.hpp"
 #include "units/units_register.hpp"
@@ -44,6 +47,7 @@ void register_components() {
     r.add<autoplay>("autoplay").field("skill", &autoplay::skill);
     register_asset_checks();
     control::install();
+    register_ads_components();
 }
 
 void boot(engine::scene& s, const boot_options& options) {
@@ -72,6 +76,21 @@ void report(nlohmann::json& out) {
                            {"selected", it->selected},
                            {"upgrade", it->currentUpgrade()}};
     out["items"] = std::move(items);
+    out["sounds"] = {{"requested", sound_report::requested},
+                     {"played", sound_report::played},
+                     {"refused", sound_report::refused}};
+    pool_census census = pool_census::now();
+    out["pool"] = {{"copies", census.copies},
+                   {"handed_out", census.handed_out},
+                   {"copies_at_most", census.limit}};
+    out["ads"] = {{"rewarded_requested", ad_report::rewarded_requested},
+                  {"rewarded_loads", ad_report::rewarded_loads},
+                  {"rewarded_shown", ad_report::rewarded_shown},
+                  {"rewarded_completed", ad_report::rewarded_completed},
+                  {"rewards_paid", ad_report::rewards_paid},
+                  {"interstitial_loads", ad_report::interstitial_loads},
+                  {"interstitial_failed", ad_report::interstitial_failed},
+                  {"interstitial_shown", ad_report::interstitial_shown}};
 }
 
 bool finished() { return king::currentLevel > 0 && king::declaredResult.has_value(); }
