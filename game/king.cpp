@@ -244,7 +244,10 @@ void king::on_message(std::string_view name, const std::any& arg) {
         _okEnemy();
     else if (name == "_trophy")
         _trophy();
-    else if (name == "_selectLevel") {
+    else if (name == "_showAd") {
+        if (const auto* which = std::any_cast<std::string>(&arg); which && links::_showAd)
+            links::_showAd(*which);
+    } else if (name == "_selectLevel") {
         if (const int* i = std::any_cast<int>(&arg))
             _selectLevel(*i);
         else
