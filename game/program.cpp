@@ -13,6 +13,7 @@
 #include "game/king.hpp"
 #include "game/player_control.hpp"
 #include "game/view_register.hpp"
+#include "pool/pool_sound.hpp"
 #include "units/enemy_register.hpp"
 #include "units/siege_register.hpp"
 #include "units/units_register.hpp"
@@ -43,7 +44,11 @@ void register_components() {
     r.add<_Gameo>("_Gameo").field("pass", &_Gameo::pass);
     r.add<autoplay>("autoplay").field("skill", &autoplay::skill);
     register_asset_checks();
-    control::install();
+}
+
+void install_services() {
+    services::install(&control::service());
+    services::install(&pool_sound::instance());
 }
 
 void boot(engine::scene& s, const boot_options& options) {

@@ -18,6 +18,10 @@ struct boot_options {
 
 // Registers every component kind of the game.
 void register_components();
+// Installs the services the game layers implement themselves (the player's set-up and
+// control, sound through the pool); the others stay on their null implementation until their
+// part installs them.
+void install_services();
 // Called once the main scene has been built and has woken.
 void boot(engine::scene& s, const boot_options& options);
 // Adds the game's fields to the run report.

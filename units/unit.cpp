@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "contracts/services.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/collider.hpp"
@@ -11,13 +12,11 @@
 #include "engine/time/random.hpp"
 #include "game/data.hpp"
 #include "game/info.hpp"
-#include "pool/pool.hpp"
 #include "units/clip_player.hpp"
 
 namespace game {
 
 const std::array<const char*, 4> unit::spellNames{"fire", "freeze", "light", "poison"};
-void (*unit::spell_step)(unit& u) = nullptr;
 
 namespace {
 
@@ -70,9 +69,7 @@ engine::routine unit::start_later() {
 
 void unit::on_fixed_update() { spelling2(); }
 
-void unit::spelling2() {
-    if (spell_step) spell_step(*this);
-}
+void unit::spelling2() { services::spells().step(*this); }
 
 void unit::on_destroy() {
     // A destroyed unit never stays listed, even while the controller clears the level: the
@@ -119,7 +116,7 @@ void unit::kill() {
     is_killed = true;
     if (!kill_audio.empty()) {
         int pick = engine::random::range(0, static_cast<int>(kill_audio.size()));
-        pool::use(kill_audio[static_cast<std::size_t>(pick)]);
+        services::sound().play(kill_audio[static_cast<std::size_t>(pick)]);
     }
     if (engine::object* b = bar.get(); b && !b->destroyed()) b->owner_scene().destroy(*b);
 }

@@ -72,10 +72,6 @@ public:
     std::optional<ultraUnitProp> ultra;
     engine::handle<engine::behaviour> _em;
 
-    // The spell step of every unit runs through this once per fixed step while the unit is
-    // enabled; it stays empty until the spells are in the program.
-    static void (*spell_step)(unit& u);
-
     // Overridable rules, in the order the kinds below override them.
     virtual bool is_force_mele() const override { return false; }
     virtual float healthFactor() const { return 1; }

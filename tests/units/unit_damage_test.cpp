@@ -163,15 +163,21 @@ TEST_F(unit_damage, a_destroyed_unit_leaves_the_registry_even_while_the_level_is
 }
 
 TEST_F(unit_damage, the_spell_step_runs_every_fixed_step_until_the_unit_dies) {
-    static int stepped = 0;
-    stepped = 0;
-    unit::spell_step = [](unit&) { ++stepped; };
+    struct counting_spells final : spells_service {
+        int stepped = 0;
+        outcome step(unit&) override {
+            ++stepped;
+            return outcome::done;
+        }
+    } spells;
+    services::install(&spells);
     auto& u = make_unit<unit>("u");
     steps(3);
-    EXPECT_EQ(stepped, 3);
+    EXPECT_EQ(spells.stepped, 3);
     u.kill();
     steps(3);
-    EXPECT_EQ(stepped, 3);
+    EXPECT_EQ(spells.stepped, 3);
+    services::install(static_cast<spells_service*>(nullptr));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
@@ -46,6 +47,16 @@ public:
     void onEmbedorKilled() override { ++calls; }
 };
 
+// Units under test carry no spell: their spell step has nothing to do.
+class no_spells final : public spells_service {
+public:
+    outcome step(unit&) override { return outcome::done; }
+    static no_spells& instance() {
+        static no_spells one;
+        return one;
+    }
+};
+
 class unit_fixture : public ::testing::Test {
 protected:
     unit_fixture() {
@@ -57,13 +68,15 @@ protected:
         king::reset();
         data::units.clear();
         data::player.reset();
-        unit::spell_step = nullptr;
+        services::reset();
+        game::install_services();
+        services::install(&no_spells::instance());
         CameraShocker::velocity = {};
         perom::enable_fading = true;
         perom::die_lasting_factor = 1;
     }
     ~unit_fixture() override {
-        unit::spell_step = nullptr;
+        services::reset();
         data::player.reset();
     }
 
