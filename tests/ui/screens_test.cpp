@@ -362,18 +362,22 @@ TEST_F(screens, the_built_in_player_taps_what_a_person_would) {
     struct tap_case {
         std::vector<seen_button> seen;
         std::string tap;
+        bool paged_back = false;
     };
     const tap_case cases[] = {
         {{b("play"), b("levels"), b("shop")}, "levels"},
         {{b("1"), b("2"), b("3", false), b("arrow_right")}, "2"},
         {{b("1"), b("2"), b("arrow_right")}, "arrow_right"},
         {{b("3"), b("4"), b("arrow_left"), b("arrow_right", false)}, "4"},
+        {{b("3", false), b("4", false), b("arrow_left"), b("arrow_right")}, "arrow_left"},
+        {{b("3"), b("4"), b("arrow_left"), b("arrow_right")}, "4", true},
         {{b("levels"), b("retry"), b("next")}, "next"},
         {{b("levels"), b("retry"), b("next", false)}, "retry"},
         {{b("resume"), b("shop"), b("quit")}, "resume"},
         {{b("pause")}, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(autoplay::choose_tap(c.seen), c.tap) << c.tap;
+    for (const auto& c : cases)
+        EXPECT_EQ(autoplay::choose_tap(c.seen, c.paged_back), c.tap) << c.tap;
 }
 
 TEST_F(screens, the_settings_button_opens_the_settings_screen_and_hides_without_one) {
