@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "ads/ad_host.hpp"
 #include "app/options.hpp"
 #include "app/report.hpp"
 #include "engine/assets/assets.hpp"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     world.add_system(input);
     if (screen) world.add_system(*screen);
 
+    game::use_offline_ads(!opt.headless);
     if (!engine::assets::load_scene("scenes/" + opt.scene, world))
         engine::log::error("the scene \"" + opt.scene + "\" did not load cleanly");
     if (!game::boot(world, {opt.level, opt.autoplay, opt.item}, error)) {
@@ -182,6 +184,7 @@ int main(int argc, char** argv) {
             {"errors", engine::log::error_count()},
             {"warnings", engine::log::warning_count()},
             {"fingerprint", app::scene_fingerprint(world)},
+            {"root_objects", world.roots().size()},
         };
         game::report(report);
         if (opt.timing || !opt.headless) report["timing"] = timer.summary();

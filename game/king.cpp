@@ -55,6 +55,7 @@ bool king::isCurrentShowEnemyPausing = false;
 levelStatics king::currentLevelStatics;
 std::string king::currentAdName;
 std::optional<bool> king::declaredResult;
+std::vector<king::played> king::results;
 bool king::_selected_come_from_local = false;
 
 void king::reset() {
@@ -90,6 +91,7 @@ void king::reset() {
     currentLevelStatics = {};
     currentAdName.clear();
     declaredResult.reset();
+    results.clear();
     _selected_come_from_local = false;
 }
 
@@ -242,7 +244,10 @@ void king::on_message(std::string_view name, const std::any& arg) {
         _okEnemy();
     else if (name == "_trophy")
         _trophy();
-    else if (name == "_selectLevel") {
+    else if (name == "_showAd") {
+        if (const auto* which = std::any_cast<std::string>(&arg); which && links::_showAd)
+            links::_showAd(*which);
+    } else if (name == "_selectLevel") {
         if (const int* i = std::any_cast<int>(&arg))
             _selectLevel(*i);
         else

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "ads/ads_register.hpp"
+#include "ads/king_ads.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/physics.hpp"
@@ -18,6 +20,9 @@
 #include "game/player_control.hpp"
 #include "game/view_register.hpp"
 #include "spells/spells_register.hpp"
+#include "ui/form.hpp"
+#include "ui/screens_register.hpp"
+#include "pool/audio_object.hpp"
 #include "units/enemy_register.hpp"
 #include "units/siege_register.hpp"
 #include "units/spell_record.hpp"
@@ -53,6 +58,8 @@ void register_components() {
     r.add<autoplay>("autoplay").field("skill", &autoplay::skill);
     register_asset_checks();
     control::install();
+    register_screen_components();
+    register_ads_components();
 }
 
 namespace {
@@ -111,6 +118,12 @@ void report(nlohmann::json& out) {
         if (*king::declaredResult) out["stars"] = king::currentLevelStarCount();
     }
     out["unlocked_level"] = king::unlockedLevel;
+    nlohmann::json played = nlohmann::json::array();
+    for (const auto& r : king::results)
+        played.push_back(
+            {{"level", r.level}, {"result", r.won ? "win" : "lose"}, {"stars", r.stars}});
+    out["results"] = std::move(played);
+    out["screens_shown"] = form::shown_log;
     nlohmann::json items = nlohmann::json::object();
     for (const auto& it : king::items)
         items[it->name] = {{"count", it->currentCount},
@@ -125,6 +138,21 @@ void report(nlohmann::json& out) {
                       {{"started", spell_record::triggers_started},
                        {"renewed", spell_record::triggers_renewed},
                        {"cancelled", spell_record::triggers_cancelled}}}};
+    out["sounds"] = {{"requested", sound_report::requested},
+                     {"played", sound_report::played},
+                     {"refused", sound_report::refused}};
+    pool_census census = pool_census::now();
+    out["pool"] = {{"copies", census.copies},
+                   {"handed_out", census.handed_out},
+                   {"copies_at_most", census.limit}};
+    out["ads"] = {{"rewarded_requested", ad_report::rewarded_requested},
+                  {"rewarded_loads", ad_report::rewarded_loads},
+                  {"rewarded_shown", ad_report::rewarded_shown},
+                  {"rewarded_completed", ad_report::rewarded_completed},
+                  {"rewards_paid", ad_report::rewards_paid},
+                  {"interstitial_loads", ad_report::interstitial_loads},
+                  {"interstitial_failed", ad_report::interstitial_failed},
+                  {"interstitial_shown", ad_report::interstitial_shown}};
 }
 
 bool finished() { return king::currentLevel > 0 && king::declaredResult.has_value(); }
