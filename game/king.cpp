@@ -54,6 +54,7 @@ bool king::isCurrentShowEnemyPausing = false;
 levelStatics king::currentLevelStatics;
 std::string king::currentAdName;
 std::optional<bool> king::declaredResult;
+std::vector<king::played> king::results;
 bool king::_selected_come_from_local = false;
 
 void king::reset() {
@@ -88,6 +89,7 @@ void king::reset() {
     currentLevelStatics = {};
     currentAdName.clear();
     declaredResult.reset();
+    results.clear();
     _selected_come_from_local = false;
 }
 

@@ -16,6 +16,8 @@
 #include "game/player_control.hpp"
 #include "game/view_register.hpp"
 #include "pool/audio_object.hpp"
+#include "ui/form.hpp"
+#include "ui/screens_register.hpp"
 #include "units/enemy_register.hpp"
 #include "units/siege_register.hpp"
 #include "units/units_register.hpp"
@@ -48,6 +50,7 @@ void register_components() {
     register_asset_checks();
     control::install();
     register_ads_components();
+    register_screen_components();
 }
 
 void boot(engine::scene& s, const boot_options& options) {
@@ -70,6 +73,12 @@ void report(nlohmann::json& out) {
         if (*king::declaredResult) out["stars"] = king::currentLevelStarCount();
     }
     out["unlocked_level"] = king::unlockedLevel;
+    nlohmann::json played = nlohmann::json::array();
+    for (const auto& r : king::results)
+        played.push_back(
+            {{"level", r.level}, {"result", r.won ? "win" : "lose"}, {"stars", r.stars}});
+    out["results"] = std::move(played);
+    out["screens_shown"] = form::shown_log;
     nlohmann::json items = nlohmann::json::object();
     for (const auto& it : king::items)
         items[it->name] = {{"count", it->currentCount},
