@@ -126,7 +126,11 @@ int main(int argc, char** argv) {
     game::use_offline_ads(!opt.headless);
     if (!engine::assets::load_scene("scenes/" + opt.scene, world))
         engine::log::error("the scene \"" + opt.scene + "\" did not load cleanly");
-    game::boot(world, {opt.level, opt.autoplay});
+    if (!game::boot(world, {opt.level, opt.autoplay, opt.item}, error)) {
+        std::fprintf(stderr, "arrowkeep: %s\n", error.c_str());
+        engine::audio::close();
+        return 2;
+    }
 
     // A headless run for a screenshot ends with it; one for a level, with the level's result.
     double seconds = opt.seconds.value_or(!opt.headless               ? 0.0

@@ -20,6 +20,7 @@
 #include "game/unit_contract.hpp"
 #include "pool/pool.hpp"
 #include "ui/form.hpp"
+#include "units/spell_record.hpp"
 
 namespace game {
 
@@ -58,6 +59,7 @@ std::vector<king::played> king::results;
 bool king::_selected_come_from_local = false;
 
 void king::reset() {
+    spell_record::reset();
     local = {};
     gold = 0;
     unlockedLevel = 0;

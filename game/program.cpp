@@ -1,6 +1,9 @@
 #include "game/program.hpp"
 
+#include <algorithm>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "ads/ads_register.hpp"
 #include "ads/king_ads.hpp"
@@ -16,10 +19,12 @@
 #include "game/player_control.hpp"
 #include "game/view_register.hpp"
 #include "pool/audio_object.hpp"
+#include "spells/spells_register.hpp"
 #include "ui/form.hpp"
 #include "ui/screens_register.hpp"
 #include "units/enemy_register.hpp"
 #include "units/siege_register.hpp"
+#include "units/spell_record.hpp"
 #include "units/units_register.hpp"
 #include "weapons/enemy_weapons_register.hpp"
 #include "weapons/weapons_register.hpp"
@@ -35,6 +40,7 @@ void register_components() {
     register_enemy_weapons_components();
     register_enemy_components();
     register_siege_components();
+    register_spells_components();
     auto& r = engine::component_registry::get();
     r.add<data>("data");
     r.add<king>("king")
@@ -49,13 +55,35 @@ void register_components() {
     r.add<autoplay>("autoplay").field("skill", &autoplay::skill);
     register_asset_checks();
     control::install();
-    register_ads_components();
     register_screen_components();
+    register_ads_components();
 }
 
-void boot(engine::scene& s, const boot_options& options) {
+namespace {
+
+// Owned and selected in memory only: a run for a tool leaves the saved choice alone.
+bool select_for_run(const std::string& name, std::string& error) {
+    std::shared_ptr<itemType> chosen;
+    for (const auto& it : king::items)
+        if (it->name == name) chosen = it;
+    if (!chosen) {
+        error = "no catalogue item \"" + name + "\"";
+        return false;
+    }
+    for (const auto& it : king::items)
+        if (it->group == chosen->group) it->selected = false;
+    chosen->selected = true;
+    chosen->currentCount = std::max(chosen->currentCount, 1);
+    return true;
+}
+
+}  // namespace
+
+bool boot(engine::scene& s, const boot_options& options, std::string& error) {
+    if (!options.item.empty() && !select_for_run(options.item, error)) return false;
     if (options.autoplay) s.create("autoplay").add_component<autoplay>().skill = *options.autoplay;
     if (options.level) king::playLevel(*options.level);
+    return true;
 }
 
 void report(nlohmann::json& out) {
@@ -85,6 +113,14 @@ void report(nlohmann::json& out) {
                            {"selected", it->selected},
                            {"upgrade", it->currentUpgrade()}};
     out["items"] = std::move(items);
+    out["spells"] = {{"casts", spell_record::casts},
+                     {"damage", spell_record::damage},
+                     {"kills", spell_record::kills},
+                     {"spell_only_kills", spell_record::spell_only_kills},
+                     {"triggers",
+                      {{"started", spell_record::triggers_started},
+                       {"renewed", spell_record::triggers_renewed},
+                       {"cancelled", spell_record::triggers_cancelled}}}};
     out["sounds"] = {{"requested", sound_report::requested},
                      {"played", sound_report::played},
                      {"refused", sound_report::refused}};
