@@ -200,10 +200,48 @@ TEST_F(siege, the_catapult_throws_only_while_its_worker_stands_at_it) {
         auto* ec = c.owner().get_component<enemy_controller>();
         if (worker_dies) {
             EXPECT_EQ(plays("rock throw"), 0);
-            EXPECT_FALSE(ec->enabled());
+            EXPECT_TRUE(ec->abandoned);
         } else {
             EXPECT_TRUE(worker->get_component<machine_worker>()->touch_machine);
             EXPECT_GE(plays("rock throw"), 1);
+        }
+        engine::destroy(c.owner());
+        if (worker_left) engine::destroy(*worker_left);
+        frames(1);
+    }
+    king::currentCastle.reset();
+}
+
+TEST_F(siege, an_abandoned_catapult_rolls_into_view_without_throwing_and_stands_there) {
+    unit& castle = block({-30, -5});
+    king::currentCastle = engine::handle<unit_contract>(&castle);
+    const float view_right = info::world_rect().max().x;
+    // Its worker dies, or walks off the other way and never gets to it.
+    for (bool worker_dies : {true, false}) {
+        SCOPED_TRACE(worker_dies ? "worker dies" : "worker goes astray");
+        counted_sound::plays().clear();
+        catapult& c = machine<catapult>("units/catapult", {view_right + 15, -5});
+        frames(1);
+        engine::object* worker = scene->find("worker");
+        ASSERT_NE(worker, nullptr);
+        engine::handle<engine::object> worker_left(worker);
+        worker->set_position(engine::vec2{worker_dies ? view_right + 25 : view_right + 5, -5});
+        frames(1);
+        if (worker_dies) worker->get_component<man>()->kill();
+        auto* ec = c.owner().get_component<enemy_controller>();
+        seconds(enemy_controller::stall_limit + 1);
+        EXPECT_TRUE(ec->abandoned);
+        seconds(30);
+        EXPECT_TRUE(ec->in_reach());
+        EXPECT_LE(c.bounds().max().x, view_right + 1e-3);
+        const float x = c.owner().position().x;
+        seconds(2);
+        EXPECT_FLOAT_EQ(c.owner().position().x, x) << "it stands once in reach";
+        EXPECT_EQ(plays("rock throw"), 0);
+        if (!worker_dies) {
+            EXPECT_FALSE(worker->get_component<machine_worker>()->enabled());
+            EXPECT_TRUE(worker->get_component<enemy_controller>()->enabled())
+                << "the worker fights on foot";
         }
         engine::destroy(c.owner());
         if (worker_left) engine::destroy(*worker_left);
