@@ -293,13 +293,16 @@ TEST_F(shields, a_shield_takes_the_arrows_for_its_carrier_until_it_breaks) {
     EXPECT_LT(m->current_health, 1);
 }
 
-TEST_F(shields, the_shield_slows_its_carrier_at_once_and_a_broken_one_gives_the_pace_back) {
+TEST_F(shields, the_shield_slows_its_carrier_from_the_next_speed_change_and_for_good) {
     auto [m, s] = carrier({4, -5});
-    EXPECT_NEAR((*m)[unit_prop::speed], s->decSpeed, 1e-4);
-    m->set_factor(unit_prop::speed, 0.5f);  // a freeze on top
+    ASSERT_LT(s->decSpeed, 1);
+    EXPECT_NEAR((*m)[unit_prop::speed], 1, 1e-4) << "not before a speed factor is set";
+    m->set_factor(unit_prop::speed, 0.5f);  // a freeze
     EXPECT_NEAR((*m)[unit_prop::speed], s->decSpeed * 0.5f, 1e-4);
     s->kill();
-    EXPECT_NEAR((*m)[unit_prop::speed], 0.5f, 1e-4);
+    EXPECT_NEAR((*m)[unit_prop::speed], s->decSpeed * 0.5f, 1e-4);
+    m->set_factor(unit_prop::speed, 1);  // the freeze ends
+    EXPECT_NEAR((*m)[unit_prop::speed], s->decSpeed, 1e-4) << "a broken shield keeps the base";
 }
 
 TEST_F(shields, clips_swap_in_and_come_back_when_the_shield_breaks_first) {
