@@ -48,9 +48,11 @@ const char* const wave_names[] = {"sine", "square", "triangle", "saw", "noise"};
 std::string display_name(std::string_view path) { return "assets/" + std::string(path) + ".json"; }
 
 void unknown_keys(const json& j, std::initializer_list<const char*> known, load_context& ctx) {
-    for (auto& [key, value] : j.items())
+    for (auto& item : j.items()) {
+        const std::string& key = item.key();
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
             ctx.error_at("/" + key, "unknown key \"" + key + "\"");
+    }
 }
 
 // Reads a number member that must lie in [low, high]; out of range keeps the default.
