@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "ads/ad_host.hpp"
 #include "app/options.hpp"
 #include "app/report.hpp"
 #include "engine/assets/assets.hpp"
@@ -131,9 +132,14 @@ int main(int argc, char** argv) {
     world.add_system(input);
     if (screen) world.add_system(*screen);
 
+    game::use_offline_ads(!opt.headless);
     if (!engine::assets::load_scene("scenes/" + opt.scene, world))
         engine::log::error("the scene \"" + opt.scene + "\" did not load cleanly");
-    game::boot(world, {opt.level, opt.autoplay});
+    if (!game::boot(world, {opt.level, opt.autoplay, opt.item}, error)) {
+        std::fprintf(stderr, "arrowkeep: %s\n", error.c_str());
+        engine::audio::close();
+        return 2;
+    }
 
     // A headless run for a screenshot ends with it; one for a level, with the level's result.
     double seconds = opt.seconds.value_or(!opt.headless               ? 0.0
@@ -187,6 +193,7 @@ int main(int argc, char** argv) {
             {"errors", engine::log::error_count()},
             {"warnings", engine::log::warning_count()},
             {"fingerprint", app::scene_fingerprint(world)},
+            {"root_objects", world.roots().size()},
         };
         game::report(report);
         if (opt.timing || !opt.headless) report["timing"] = timer.summary();
