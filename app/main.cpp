@@ -46,6 +46,10 @@ void register_everything() {
 }
 
 int check_assets() {
+    if (auto missing = app::missing_assets(); !missing.empty()) {
+        std::fprintf(stderr, "arrowkeep: %s\n", missing.c_str());
+        return 1;
+    }
     register_everything();
     // Scenes are checked by building them, with the physics their bodies need.
     engine::assets::add_checker("scenes/", [](std::string_view path) {
@@ -78,6 +82,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (opt.check_assets) return check_assets();
+    int refusal = 0;
+    if (auto why = app::cannot_start(opt, refusal); !why.empty()) {
+        std::fprintf(stderr, "arrowkeep: %s\n", why.c_str());
+        return refusal;
+    }
 
     if (!opt.headless && !display_available()) {
         std::fprintf(stderr, "arrowkeep: no display found, running headless\n");

@@ -2,6 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/assets/assets.hpp"
 
 namespace app {
 namespace {
@@ -59,14 +63,16 @@ std::optional<options> parse(const std::vector<std::string>& args, std::string& 
             value = args[++i];
             return true;
         };
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--timing") {
-            o.timing = true;
-        } else if (arg == "--check-assets") {
-            o.check_assets = true;
+        if (bool* flag = arg == "--help" || arg == "-h" ? &o.help
+                         : arg == "--headless"          ? &o.headless
+                         : arg == "--timing"            ? &o.timing
+                         : arg == "--check-assets"      ? &o.check_assets
+                                                        : nullptr) {
+            if (has_inline) {
+                error = arg + " takes no value, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            *flag = true;
         } else if (arg == "--seconds") {
             double s = 0;
             if (!take("a number of seconds")) return std::nullopt;
@@ -155,6 +161,39 @@ std::optional<options> parse(const std::vector<std::string>& args, std::string& 
         }
     }
     return o;
+}
+
+std::string missing_assets() {
+    const auto& root = engine::assets::root();
+    std::error_code ec;
+    if (std::filesystem::is_directory(root / "scenes", ec)) return {};
+    return "no assets at \"" + root.string() +
+           "\" (looked beside the program and above the working folder; set ARROWKEEP_ASSETS "
+           "to the assets folder)";
+}
+
+std::string cannot_start(const options& o, int& exit_code) {
+    exit_code = 1;
+    if (auto missing = missing_assets(); !missing.empty()) return missing;
+    exit_code = 2;
+    if (!engine::assets::exists("scenes/" + o.scene))
+        return "no scene \"" + o.scene + "\" in \"" + (engine::assets::root() / "scenes").string() +
+               "\"";
+    // Level files are the campaign; 0 is the menu.
+    const int levels = engine::assets::count("lvls");
+    if (o.level && *o.level > levels)
+        return "--level " + std::to_string(*o.level) + ": there are " + std::to_string(levels) +
+               " levels (1 to " + std::to_string(levels) + ", or 0 for the menu)";
+    exit_code = 1;
+    if (!o.data_dir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.data_dir, ec);
+        if (!ec && !std::filesystem::is_directory(o.data_dir, ec))
+            ec = std::make_error_code(std::errc::not_a_directory);
+        if (ec) return "cannot use \"" + o.data_dir + "\" as the data folder: " + ec.message();
+    }
+    exit_code = 0;
+    return {};
 }
 
 }  // namespace app

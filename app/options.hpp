@@ -30,4 +30,10 @@ std::optional<options> parse(const std::vector<std::string>& args, std::string& 
 
 const char* usage();
 
+// Why the assets cannot be used at all; empty when they can.
+std::string missing_assets();
+// What stops a run before it starts: no assets, a scene or level that does not exist, a data
+// folder that cannot be made. Empty when nothing does; otherwise `exit_code` says how to exit.
+std::string cannot_start(const options& o, int& exit_code);
+
 }  // namespace app

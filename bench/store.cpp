@@ -3,11 +3,14 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/store/prefs.hpp"
 
@@ -53,6 +56,34 @@ void set(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(set);
+
+// What a frame pays for one set at worst: 20,000 sets timed one by one, as quantiles. The
+// journal passes its checkpoint size many times over, so a checkpoint that ran inside a set
+// would show as the maximum.
+void set_latency(benchmark::State& state) {
+    bench_store fixture;
+    if (!fixture.store().persistent()) state.SkipWithError("no file store");
+    constexpr int sets = 20000;
+    std::vector<double> us;
+    us.reserve(sets);
+    for (auto _ : state) {
+        us.clear();
+        for (int i = 0; i < sets; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            fixture.store().set(keys[i % key_count], i);
+            us.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                    .count());
+        }
+    }
+    std::sort(us.begin(), us.end());
+    auto at = [&](double q) { return us[static_cast<std::size_t>(q * (us.size() - 1))]; };
+    state.counters["p50_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["p99.9_us"] = at(0.999);
+    state.counters["max_us"] = us.back();
+}
+BENCHMARK(set_latency)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void get(benchmark::State& state) {
     bench_store fixture;

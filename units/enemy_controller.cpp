@@ -6,6 +6,7 @@
 
 #include "engine/anim/clip_animation.hpp"
 #include "engine/core/object.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"
 #include "game/info.hpp"
@@ -90,7 +91,16 @@ void enemy_controller::step_walk(float direction) {
 void enemy_controller::move() {
     is_moving = true;
     play("move");
-    step_walk(-1);
+    unit_with_props* u = unit.get();
+    if (u->speed * (*u)[unit_prop::speed] > 0) {
+        step_walk(-1);
+        return;
+    }
+    // A unit that cannot walk at all (no speed, or a factor of 0) still comes in, at the pace
+    // of its base speed or of one unit a second.
+    auto dt = static_cast<float>(engine::game_clock::fixed_delta);
+    owner().set_position(owner().position() -
+                         engine::vec3{owner().right() * (dt * std::max(u->speed, 1.0f)), 0});
 }
 
 void enemy_controller::reach_target() {
@@ -140,12 +150,55 @@ void enemy_controller::attack_cycle(float dt, bool load_on_windup, bool late_loa
         if (iweabon* w = arms()) w->load();
 }
 
+bool enemy_controller::in_reach() const {
+    const unit_with_props* u = unit.get();
+    if (!u || !engine::camera::main()) return true;
+    const bounds view = info::world_rect(), b = u->bounds();
+    return b.max().x <= view.max().x && b.min().x >= view.min().x;
+}
+
+void enemy_controller::come_into_reach() {
+    if (in_reach()) {
+        if (is_moving) play("idle");
+        is_moving = false;
+        return;
+    }
+    is_moving = true;
+    play("move");
+    unit_with_props* u = unit.get();
+    if (u->speed * (*u)[unit_prop::speed] > 0) {
+        step_walk(-1);
+        return;
+    }
+    // A unit that cannot walk at all (no speed, or a factor of 0) still comes in, at the pace
+    // of its base speed or of one unit a second.
+    auto dt = static_cast<float>(engine::game_clock::fixed_delta);
+    owner().set_position(owner().position() -
+                         engine::vec3{owner().right() * (dt * std::max(u->speed, 1.0f)), 0});
+}
+
+bool enemy_controller::stalled(float dt) {
+    const float x = owner().position().x;
+    const bool closer = x < last_x_;
+    last_x_ = x;
+    if (closer || status().rfind("rt", 0) == 0 || in_reach()) {
+        stalled_for_ = 0;
+        return false;
+    }
+    stalled_for_ += dt;
+    return stalled_for_ > stall_limit;
+}
+
 void enemy_controller::on_fixed_update() {
     unit_with_props* u = unit.get();
     if (!u || u->is_killed) return;
     auto dt = static_cast<float>(engine::game_clock::fixed_delta);
     if (stunned(freeze, dt) || stunned(freezeFromSpell, dt)) return;
     animate(true);
+    if (abandoned || stalled(dt)) {
+        come_into_reach();
+        return;
+    }
     timer = std::max(0.0f, timer - dt * reload_factor());
 
     game::unit* t = target();

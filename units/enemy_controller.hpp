@@ -28,6 +28,13 @@ public:
     bool is_moving = false;
     float freeze = 0;
     float freezeFromSpell = 0;
+    // No level may wait for an enemy the player cannot reach. An abandoned machine (its
+    // worker gone) rolls on without attacking until it is in reach, then stands; so does any
+    // enemy that stays out of view without coming closer or attacking for `stall_limit`.
+    bool abandoned = false;
+    static constexpr float stall_limit = 3;
+    // Wholly inside the view, where the player can shoot it (always, without a camera).
+    bool in_reach() const;
 
     // The weapon's target.
     game::unit* target() const;
@@ -62,8 +69,16 @@ protected:
     // One step along the object's right (+1) or left (-1), at the unit's speed and factor.
     void step_walk(float direction);
 
+    // One step toward the view without attacking; standing once in reach.
+    void come_into_reach();
+
 private:
+    // Counts the time spent out of reach without approaching; true once that is too long.
+    bool stalled(float dt);
+
     static const std::string empty_;
+    float stalled_for_ = 0;
+    float last_x_ = 0;
 };
 
 }  // namespace game

@@ -1,6 +1,10 @@
 #include "units/machine_worker.hpp"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/object.hpp"
+#include "engine/time/clock.hpp"
 #include "game/info.hpp"
 #include "units/clip_player.hpp"
 #include "units/enemy_controller.hpp"
@@ -29,7 +33,11 @@ void machine_worker::on_enable() {
 }
 
 void machine_worker::stop_machine() {
-    if (enemy_controller* c = cata_controller.get(); c && !c->destroyed()) c->set_enabled(false);
+    // Standing still out of view, the machine would keep its level from ever ending.
+    if (enemy_controller* c = cata_controller.get(); c && !c->destroyed()) {
+        c->abandoned = true;
+        c->set_enabled(true);
+    }
 }
 
 void machine_worker::on_destroy() {
@@ -50,8 +58,20 @@ void machine_worker::on_fixed_update() {
         return;
     }
     unit_with_props* self = u.get();
-    if (!self) return;
+    if (!self || self->is_killed) return;
     float mx = m->owner().position().x;
+    if (!touch_machine) {
+        // A worker that cannot get to its machine leaves it and fights on foot.
+        const float d = info::distance(*self, *m);
+        away_for_ =
+            d < closest_ ? 0 : away_for_ + static_cast<float>(engine::game_clock::fixed_delta);
+        closest_ = std::min(closest_, d);
+        if (away_for_ > enemy_controller::stall_limit) {
+            stop_machine();
+            set_enabled(false);
+            return;
+        }
+    }
     if (touch_machine) {
         if (self->clip_player) self->clip_player->playClip("cata idle");
         // The worker pushes the machine along instead of being left behind when it rolls.

@@ -3,6 +3,7 @@
 // its worker stands at it.
 
 #include <cstdint>
+#include <limits>
 
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
@@ -39,6 +40,9 @@ private:
     std::uint64_t killed_token_ = 0;
     // Where the machine stood last step, to keep pushing it as it rolls.
     float machine_x_ = 0;
+    // The nearest the walking worker has come to its machine, and how long since it did.
+    float closest_ = std::numeric_limits<float>::max();
+    float away_for_ = 0;
 };
 
 }  // namespace game

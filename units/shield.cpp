@@ -22,20 +22,6 @@ game::clip_player* clips_of(unit& u) {
     return u.owner().get_component<game::clip_player>();
 }
 
-// Changes the base speed factor and keeps whatever a spell multiplies on top of it, so the
-// new base shows at once instead of at the next freeze.
-void rebase_speed(unit& u, float base) {
-    auto* p = dynamic_cast<unit_with_props*>(&u);
-    if (!p) {
-        u.set_factor_orange(speed_prop, base);
-        return;
-    }
-    const float old_base = p->originFactors[speed_prop];
-    const float on_top = old_base != 0 ? p->factors[speed_prop] / old_base : 1;
-    p->set_factor_orange(speed_prop, base);
-    p->set_factor(speed_prop, on_top);
-}
-
 }  // namespace
 
 void shield::on_start() {
@@ -65,7 +51,9 @@ void shield::set_up() {
             fading::CreateSimple(s->owner(), wreck_wait, wreck_fade).__active();
         }
     });
-    rebase_speed(*carrier, decSpeed);
+    // Only the base changes: the carrier walks slower from the next change of its speed factor
+    // (a freeze or its end), not at once.
+    carrier->set_factor_orange(speed_prop, decSpeed);
     if (game::clip_player* player = clips_of(*carrier)) {
         for (const auto& h : newTable) {
             if (!h) continue;
@@ -113,8 +101,7 @@ void shield::restore_clips() {
             if (back != origins.end()) table.push_back(*back);
         }
     }
-    // The carrier has its own pace again once the shield is gone.
-    rebase_speed(*carrier, 1);
+    // The slower base stays with the carrier after the shield is gone.
 }
 
 void shield::kill() {

@@ -42,9 +42,11 @@ void read_records(std::vector<T>& out, const json& j, load_context& ctx, F&& rea
 }
 
 void unknown_keys(const json& j, std::initializer_list<const char*> known, load_context& ctx) {
-    for (auto& [key, value] : j.items())
+    for (auto& item : j.items()) {
+        const std::string& key = item.key();
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
             ctx.error_at("/" + key, "unknown key \"" + key + "\"");
+    }
 }
 
 void required(const json& j, const char* key, load_context& ctx) {

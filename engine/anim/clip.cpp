@@ -44,11 +44,13 @@ std::string text(float v) {
 
 bool only_known_keys(const json& j, std::initializer_list<const char*> known, load_context& ctx) {
     bool ok = true;
-    for (auto& [key, value] : j.items())
+    for (auto& item : j.items()) {
+        const std::string& key = item.key();
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; })) {
             ctx.error_at("/" + key, "unknown key \"" + key + "\"");
             ok = false;
         }
+    }
     return ok;
 }
 

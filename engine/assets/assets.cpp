@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -69,6 +70,13 @@ std::filesystem::path find_default_root() {
     starts.push_back(std::filesystem::current_path(ec));
 #ifdef ARROWKEEP_SOURCE_ASSETS
     starts.push_back(ARROWKEEP_SOURCE_ASSETS);
+#endif
+#ifdef ARROWKEEP_INSTALLED_ASSETS
+    // An installed program keeps its assets in the prefix's data folder, beside bin/.
+    if (!starts.empty())
+        if (auto installed = starts.front() / ARROWKEEP_INSTALLED_ASSETS;
+            std::filesystem::is_directory(installed / "scenes", ec))
+            return installed.lexically_normal();
 #endif
     for (auto start : starts)
         for (auto dir = start; !dir.empty(); dir = dir.parent_path()) {
@@ -135,6 +143,58 @@ bool natural_less(const std::string& a, const std::string& b) {
     }
     return a.size() - i < b.size() - j;
 }
+
+// Merging and building walk an asset recursively, so nesting has a limit well above anything
+// authored and well below what the stack can take.
+constexpr int max_nesting = 256;
+
+// The byte where the text opens more than max_nesting arrays and objects at once.
+std::optional<std::size_t> too_deep_at(std::string_view text) {
+    int depth = 0;
+    bool in_string = false, escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (in_string) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > max_nesting) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+// The library's message without its "[json.exception.x.n] " prefix.
+std::string plain_message(const json::exception& e) {
+    std::string what = e.what();
+    auto cut = what.find("] ");
+    return cut == std::string::npos ? what : what.substr(cut + 2);
+}
+
+// Builds the document like the library's own parser, but hands back where a fault is
+// instead of throwing: a number too large for a double is reported at its place, like any
+// syntax error.
+class located_parser : public nlohmann::detail::json_sax_dom_parser<json> {
+public:
+    explicit located_parser(json& out) : json_sax_dom_parser(out, false) {}
+    template <class error>
+    bool parse_error(std::size_t byte, const std::string&, const error& e) {
+        fault_byte = byte;
+        fault = std::is_same_v<error, json::parse_error> ? "syntax error: " + plain_message(e)
+                                                         : plain_message(e);
+        return false;
+    }
+    std::size_t fault_byte = 0;
+    std::string fault;
+};
 
 bool looks_like_prefab(const json& j) {
     return j.is_object() &&
@@ -260,8 +320,8 @@ private:
         if (json_read::read_member(j, "rotation", rot, ctx_)) o.set_local_rotation(rot);
         if (auto it = j.find("scale"); it != j.end()) {
             if (it->is_number()) {
-                float s = it->get<float>();
-                o.set_local_scale(vec3{s, s, 1});
+                float s = 1;
+                if (json_read::read_member(j, "scale", s, ctx_)) o.set_local_scale(vec3{s, s, 1});
             } else {
                 vec3 s = o.local_scale();
                 s.z = 1;
@@ -587,6 +647,21 @@ bool resolve_extends(json& doc, load_context& ctx, int depth) {
     return true;
 }
 
+// Runs a step of reading an asset; whatever the JSON library throws on the way (a value of
+// a type it cannot convert, say) is reported at the place being read instead of ending the
+// program. False if it threw.
+template <class F>
+bool guarded(load_context& ctx, F&& step) {
+    try {
+        step();
+        return true;
+    } catch (const json::exception& e) {
+        ctx.error(plain_message(e));
+        ctx.pointer.clear();
+        return false;
+    }
+}
+
 }  // namespace
 
 void set_root(const std::filesystem::path& r) {
@@ -646,16 +721,19 @@ const json* record(std::string_view path) {
     std::stringstream buffer;
     buffer << in.rdbuf();
     std::string text = buffer.str();
-    try {
-        e.doc = json::parse(text);
-        e.ok = true;
-    } catch (const json::parse_error& err) {
-        std::string what = err.what();
-        auto cut = what.find("parse error");
-        log::error(name + ":" + line_column(text, err.byte > 0 ? err.byte - 1 : 0) +
-                   ": syntax error: " + (cut == std::string::npos ? what : what.substr(cut)));
+    if (auto deep = too_deep_at(text)) {
+        log::error(name + ":" + line_column(text, *deep) + ": nested deeper than " +
+                   std::to_string(max_nesting) + " levels");
         return nullptr;
     }
+    located_parser sax(e.doc);
+    if (!json::sax_parse(text, &sax) || !sax.fault.empty()) {
+        e.doc = nullptr;
+        log::error(name + ":" + line_column(text, sax.fault_byte > 0 ? sax.fault_byte - 1 : 0) +
+                   ": " + (sax.fault.empty() ? std::string("unreadable JSON") : sax.fault));
+        return nullptr;
+    }
+    e.ok = true;
     return &e.doc;
 }
 
@@ -675,13 +753,15 @@ std::shared_ptr<const prefab> load_prefab(std::string_view path) {
     load_context ctx(display_name(path));
     json resolved = *doc;
     std::shared_ptr<prefab> p;
-    if (resolve_extends(resolved, ctx)) {
+    bool built = guarded(ctx, [&] {
+        if (!resolve_extends(resolved, ctx)) return;
         resolved.erase("extends");
         p = std::make_shared<prefab>(std::string(path));
         builder b(ctx, p->root());
         b.build(resolved, p->root());
         b.resolve();
-    }
+    });
+    if (!built) p = nullptr;
     d.loading.erase(std::string(path));
     d.prefabs[std::string(path)] = p;
     return p;
@@ -695,11 +775,16 @@ bool load_scene(std::string_view path, scene& target) {
         ctx.error("a scene needs an \"objects\" array");
         return false;
     }
+    if (doc->contains("extends")) {
+        // Scenes are not prefabs: an "extends" here would be silently ignored.
+        ctx.error_at("/extends", "a scene cannot extend another asset");
+        return false;
+    }
     // The scene is built as a template first, so every field and handle is in place before
     // anything wakes; then it is copied into the running scene in one go.
     prefab holder{std::string(path)};
-    builder b(ctx, holder.root());
-    {
+    bool built = guarded(ctx, [&] {
+        builder b(ctx, holder.root());
         // Report locations as "/objects/i/..." rather than the holder's "/children/i/...".
         const json& objects = (*doc)["objects"];
         for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -712,8 +797,9 @@ bool load_scene(std::string_view path, scene& target) {
             b.build(oj, o);
         }
         ctx.pointer.clear();
-    }
-    b.resolve();
+        b.resolve();
+    });
+    if (!built) return false;
     instantiate_children(holder.root(), target);
     return ctx.errors() == 0;
 }
@@ -732,6 +818,28 @@ void add_checker(std::string prefix, checker check) {
     db().checkers.emplace_back(std::move(prefix), std::move(check));
 }
 
+void check(std::string_view path) {
+    const checker* chosen = nullptr;
+    std::size_t best = 0;
+    for (auto& [prefix, c] : db().checkers)
+        if (path.rfind(prefix, 0) == 0 && prefix.size() >= best) {
+            chosen = &c;
+            best = prefix.size();
+        }
+    if (chosen) {
+        (*chosen)(path);
+        return;
+    }
+    const json* doc = record(path);
+    if (!doc) return;
+    if (path.rfind("scenes/", 0) == 0) {
+        scene scratch(false);
+        load_scene(path, scratch);
+    } else if (looks_like_prefab(*doc)) {
+        load_prefab(path);
+    }
+}
+
 int check_all() {
     int before = log::error_count();
     clear_cache();
@@ -745,27 +853,7 @@ int check_all() {
         all.push_back(rel.generic_string());
     }
     std::sort(all.begin(), all.end(), natural_less);
-    for (auto& path : all) {
-        const checker* chosen = nullptr;
-        std::size_t best = 0;
-        for (auto& [prefix, check] : db().checkers)
-            if (path.rfind(prefix, 0) == 0 && prefix.size() >= best) {
-                chosen = &check;
-                best = prefix.size();
-            }
-        if (chosen) {
-            (*chosen)(path);
-            continue;
-        }
-        const json* doc = record(path);
-        if (!doc) continue;
-        if (path.rfind("scenes/", 0) == 0) {
-            scene scratch(false);
-            load_scene(path, scratch);
-        } else if (looks_like_prefab(*doc)) {
-            load_prefab(path);
-        }
-    }
+    for (auto& path : all) check(path);
     clear_cache();
     return log::error_count() - before;
 }

@@ -19,8 +19,9 @@ class object;
 
 namespace assets {
 
-// Where assets are read from. By default: $ARROWKEEP_ASSETS, else the first "assets" folder
-// found beside the program or above the working directory.
+// Where assets are read from. By default: $ARROWKEEP_ASSETS, else the installed assets
+// (<prefix>/share/arrowkeep/assets for <prefix>/bin/arrowkeep), else the first "assets"
+// folder found beside the program or above the working directory.
 void set_root(const std::filesystem::path& root);
 const std::filesystem::path& root();
 std::filesystem::path file_of(std::string_view path);
@@ -46,6 +47,8 @@ void clear_cache();
 // checked as prefabs when they look like one, else only parsed.
 using checker = std::function<void(std::string_view path)>;
 void add_checker(std::string prefix, checker check);
+// Checks one asset the way check_all does, reporting through the log.
+void check(std::string_view path);
 // Loads every asset under the root and returns how many errors were logged while doing it.
 int check_all();
 

@@ -1,6 +1,9 @@
 #include "engine/assets/json_read.hpp"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace engine::json_read {
 
@@ -28,6 +31,12 @@ std::string kind_of(const json& j) {
 }
 
 namespace {
+// Narrowing a double beyond float's range is undefined, and no game value is that large.
+bool fits_float(const json& j) {
+    const double v = j.get<double>();
+    return std::fabs(v) <= std::numeric_limits<float>::max();
+}
+
 bool mismatch(const json& j, const char* expected, const load_context& ctx) {
     ctx.error(std::string("expected ") + expected + ", got " + kind_of(j));
     return false;
@@ -38,6 +47,11 @@ bool read_floats(const json& j, float* out, std::size_t min, std::size_t max, co
     if (!j.is_array() || j.size() < min || j.size() > max) return mismatch(j, what, ctx);
     for (auto& e : j)
         if (!e.is_number()) return mismatch(j, what, ctx);
+    for (auto& e : j)
+        if (!fits_float(e)) {
+            ctx.error("the number " + e.dump() + " is out of range");
+            return false;
+        }
     for (std::size_t i = 0; i < j.size(); ++i) out[i] = j[i].get<float>();
     return true;
 }
@@ -50,20 +64,26 @@ bool read(const json& j, bool& out, const load_context& ctx) {
 }
 
 bool read(const json& j, int& out, const load_context& ctx) {
-    if (j.is_number_integer() || j.is_number_unsigned()) {
-        out = j.get<int>();
-        return true;
+    if (!j.is_number()) return mismatch(j, "a whole number", ctx);
+    // Compared as doubles: converting an out-of-range value to int is undefined.
+    const double v = j.get<double>();
+    if (v != std::floor(v)) return mismatch(j, "a whole number", ctx);
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+        ctx.error("the whole number " + j.dump() + " is out of range");
+        return false;
     }
-    if (j.is_number_float() &&
-        j.get<double>() == static_cast<double>(static_cast<int>(j.get<double>()))) {
-        out = static_cast<int>(j.get<double>());
-        return true;
-    }
-    return mismatch(j, "a whole number", ctx);
+    out = j.is_number_float()      ? static_cast<int>(v)
+          : j.is_number_unsigned() ? static_cast<int>(j.get<std::uint64_t>())
+                                   : static_cast<int>(j.get<std::int64_t>());
+    return true;
 }
 
 bool read(const json& j, float& out, const load_context& ctx) {
     if (!j.is_number()) return mismatch(j, "a number", ctx);
+    if (!fits_float(j)) {
+        ctx.error("the number " + j.dump() + " is out of range");
+        return false;
+    }
     out = j.get<float>();
     return true;
 }

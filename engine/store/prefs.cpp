@@ -3,14 +3,17 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/log/log.hpp"
@@ -27,8 +30,28 @@ constexpr int busy_timeout_ms = 2000;
 struct failure {
     int code = SQLITE_OK;
     std::string reason;
+    // The file's bytes are not a store of ours. Anything else (permissions, locks, a full
+    // disk) says nothing about what the file holds.
+    bool damaged = false;
     explicit operator bool() const { return code != SQLITE_OK; }
 };
+
+bool is_damage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Messages go to the log one line each; SQLite's own texts may hold newlines.
+std::string one_line(std::string text) {
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos;)
+        text.replace(at, 1, "; ");
+    for (char& c : text)
+        if (c == '\r') c = ' ';
+    return text;
+}
+
+// A WAL this long (in pages) is folded back into the file by the checkpoint thread.
+constexpr int checkpoint_pages = 1000;
 
 std::string in_quotes(std::string_view text) {
     std::string out;
@@ -37,20 +60,6 @@ std::string in_quotes(std::string_view text) {
     out += text;
     out += '\'';
     return out;
-}
-
-// These say nothing about the file itself; moving it aside would hide good progress.
-bool is_transient(int code) {
-    switch (code & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_INTERRUPT:
-            return true;
-        default:
-            return false;
-    }
 }
 
 bool present(const fs::path& path) {
@@ -75,6 +84,22 @@ std::string utc_stamp() {
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
     return text;
+}
+
+// "file:" and the path with the characters a URI reserves escaped.
+std::string as_uri(const fs::path& path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (unsigned char c : path.string()) {
+        if (c == '?' || c == '#' || c == '%' || c < 0x21 || c > 0x7e) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 // SQLite deletes a stale -wal when it closes a file it cannot read, so plain garbage is
@@ -164,9 +189,12 @@ struct prefs::impl {
         return db ? sqlite3_errmsg(db) : std::string("no store is open");
     }
 
-    failure fail(int code) const { return {code, last_error()}; }
+    failure fail(int code) const { return {code, last_error(), is_damage(code)}; }
 
     void disconnect() {
+        // The thread's connection goes first, so that closing the game's connection is the
+        // last close and folds the WAL into the file.
+        stop_checkpoints();
         for (sqlite3_stmt** s : {&select, &upsert, &erase, &wipe}) {
             sqlite3_finalize(*s);
             *s = nullptr;
@@ -212,8 +240,9 @@ struct prefs::impl {
         const std::string name = on_disk ? path.string() : ":memory:";
         if (on_disk) {
             std::error_code ec;
-            if (fs::is_directory(path, ec)) return {SQLITE_CANTOPEN, "it is a folder, not a file"};
-            if (!has_sqlite_header(path)) return {SQLITE_NOTADB, "it is not an SQLite file"};
+            if (fs::is_directory(path, ec))
+                return {SQLITE_CANTOPEN, "it is a folder, not a file", true};
+            if (!has_sqlite_header(path)) return {SQLITE_NOTADB, "it is not an SQLite file", true};
         }
         const int rc = sqlite3_open_v2(
             name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
@@ -232,7 +261,7 @@ struct prefs::impl {
             return f;
         std::string check;
         if (auto f = first_text("PRAGMA quick_check", check)) return f;
-        if (check != "ok") return {SQLITE_CORRUPT, "integrity check failed: " + check};
+        if (check != "ok") return {SQLITE_CORRUPT, "integrity check failed: " + check, true};
 
         if (tables == "0") {
             if (auto f = run("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, "
@@ -251,6 +280,7 @@ struct prefs::impl {
         for (const auto& [sql, statement] : statements) {
             if (auto f = prepare(sql, *statement)) {
                 f.reason = "not a prefs store (" + f.reason + ")";
+                f.damaged = f.damaged || (f.code & 0xff) == SQLITE_ERROR;
                 return f;
             }
         }
@@ -267,6 +297,102 @@ struct prefs::impl {
             if (auto f = run("PRAGMA synchronous = NORMAL")) return f;
         }
         return {};
+    }
+
+    // Fills the (in-memory) store with what the file at `path` holds, looking at it read-only
+    // and changing nothing in it. False if it could not be read.
+    bool copy_from(const fs::path& path) {
+        sqlite3* source = nullptr;
+        // Without a WAL to read, the file is opened as immutable, so that not even an empty
+        // -wal or -shm is left beside it.
+        const bool wal = present(with_suffix(path, "-wal"));
+        const std::string name = wal ? path.string() : as_uri(path) + "?immutable=1";
+        bool ok = sqlite3_open_v2(name.c_str(), &source,
+                                  SQLITE_OPEN_READONLY | (wal ? 0 : SQLITE_OPEN_URI),
+                                  nullptr) == SQLITE_OK;
+        sqlite3_stmt* rows = nullptr;
+        ok = ok && sqlite3_prepare_v2(source, "SELECT key, value FROM prefs", -1, &rows, nullptr) ==
+                       SQLITE_OK;
+        int rc = SQLITE_DONE;
+        while (ok && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+            const auto* key = static_cast<const char*>(sqlite3_column_blob(rows, 0));
+            const auto size = static_cast<sqlite3_uint64>(sqlite3_column_bytes(rows, 0));
+            sqlite3_bind_text64(upsert, 1, key ? key : "", size, SQLITE_TRANSIENT, SQLITE_UTF8);
+            sqlite3_bind_value(upsert, 2, sqlite3_column_value(rows, 1));
+            sqlite3_step(upsert);
+            sqlite3_reset(upsert);
+        }
+        sqlite3_clear_bindings(upsert);
+        ok = ok && rc == SQLITE_DONE;
+        sqlite3_finalize(rows);
+        sqlite3_close(source);
+        if (!ok && wipe) {
+            sqlite3_step(wipe);
+            sqlite3_reset(wipe);
+        }
+        return ok;
+    }
+
+    // Checkpoints fold the WAL back into the file. SQLite would run one inside every
+    // thousandth commit, stalling that frame for milliseconds; here a thread with its own
+    // connection runs them instead, and the commits on the game's thread never wait for it.
+    struct checkpointer {
+        std::thread thread;
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool wanted = false;
+        bool stopping = false;
+    };
+    std::unique_ptr<checkpointer> checkpoints;
+
+    static int on_commit(void* self, sqlite3*, const char*, int pages) {
+        auto* c = static_cast<impl*>(self)->checkpoints.get();
+        if (c && pages >= checkpoint_pages) {
+            {
+                std::lock_guard lock(c->mutex);
+                c->wanted = true;
+            }
+            c->wake.notify_one();
+        }
+        return SQLITE_OK;
+    }
+
+    void start_checkpoints() {
+        // Without its own thread SQLite checkpoints as it always does.
+        if (!sqlite3_threadsafe()) return;
+        sqlite3* own = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            sqlite3_close(own);
+            return;
+        }
+        checkpoints = std::make_unique<checkpointer>();
+        sqlite3_wal_hook(db, &impl::on_commit, this);  // replaces the automatic checkpoint
+        checkpoints->thread = std::thread([c = checkpoints.get(), own] {
+            std::unique_lock lock(c->mutex);
+            for (;;) {
+                c->wake.wait(lock, [c] { return c->wanted || c->stopping; });
+                if (c->stopping) break;
+                c->wanted = false;
+                lock.unlock();
+                // Passive: it copies what no reader needs and never waits for a lock.
+                sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                lock.lock();
+            }
+            lock.unlock();
+            sqlite3_close(own);
+        });
+    }
+
+    void stop_checkpoints() {
+        if (!checkpoints) return;
+        {
+            std::lock_guard lock(checkpoints->mutex);
+            checkpoints->stopping = true;
+        }
+        checkpoints->wake.notify_one();
+        checkpoints->thread.join();
+        checkpoints.reset();
     }
 
     void use_memory() {
@@ -306,23 +432,29 @@ bool prefs::open(const fs::path& file) {
     const failure first = impl_->connect(path);
     if (!first) {
         impl_->file = path;
+        impl_->start_checkpoints();
         return true;
     }
     impl_->disconnect();
 
-    if (is_transient(first.code) || !present(path)) {
-        log::error("prefs: cannot use " + shown + " (" + first.reason +
-                   "); settings are kept in memory only");
+    if (!first.damaged || !present(path)) {
+        // Nothing says the file is bad, so it stays exactly as it is: once whatever stood in
+        // the way is fixed, the next start finds the player's progress there.
         impl_->use_memory();
+        const bool read = present(path) && impl_->copy_from(path);
+        log::error(one_line(
+            "prefs: cannot use " + shown + " (" + first.reason + "); " +
+            (read ? "playing with its values in memory" : "playing with default values in memory") +
+            ", changes will not be saved"));
         return false;
     }
 
     std::string why;
     const auto aside = set_aside(path, why);
     if (!aside) {
-        log::error("prefs: " + shown + " is unusable (" + first.reason +
-                   ") and could not be moved aside (" + why +
-                   "); settings are kept in memory only");
+        log::error(one_line("prefs: " + shown + " is unusable (" + first.reason +
+                            ") and could not be moved aside (" + why +
+                            "); settings are kept in memory only"));
         impl_->use_memory();
         return false;
     }
@@ -330,15 +462,16 @@ bool prefs::open(const fs::path& file) {
 
     if (const failure fresh = impl_->connect(path)) {
         impl_->disconnect();
-        log::error("prefs: " + shown + " was unusable (" + first.reason + ") and was moved to " +
-                   moved + ", but a fresh store failed too (" + fresh.reason +
-                   "); settings are kept in memory only");
+        log::error(one_line("prefs: " + shown + " was unusable (" + first.reason +
+                            ") and was moved to " + moved + ", but a fresh store failed too (" +
+                            fresh.reason + "); settings are kept in memory only"));
         impl_->use_memory();
         return false;
     }
     impl_->file = path;
-    log::error("prefs: " + shown + " was unusable (" + first.reason + "); moved it to " + moved +
-               " and started a fresh store");
+    impl_->start_checkpoints();
+    log::error(one_line("prefs: " + shown + " was unusable (" + first.reason + "); moved it to " +
+                        moved + " and started a fresh store"));
     return true;
 }
 

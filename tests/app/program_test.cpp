@@ -97,7 +97,8 @@ TEST(program, without_a_display_it_says_so_and_runs_headless) {
 TEST(program, bad_arguments_get_one_line_and_exit_code_2) {
     for (const char* args : {"--seconds", "--seconds -1", "--seed x", "--level two", "--frobnicate",
                              "--autoplay=2", "--screenshot @3", "--screenshot a.png@soon",
-                             "--size 1600", "--size 0x720", "--size 1600x720x2"}) {
+                             "--size 1600", "--size 0x720", "--size 1600x720x2",
+                             "--headless=1", "--check-assets=1", "--timing=yes", "--help=me"}) {
         auto r = run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
@@ -137,6 +138,78 @@ TEST(program, the_services_on_their_null_implementation_are_named) {
         EXPECT_EQ(line.find("player"), std::string::npos) << line;
         EXPECT_EQ(line.find("sound"), std::string::npos) << line;
     }
+}
+
+int shipped_levels() {
+    int n = 0;
+    for (auto& e : fs::directory_iterator(fs::path(ARROWKEEP_SOURCE_DIR) / "assets" / "lvls"))
+        n += e.path().extension() == ".json";
+    return n;
+}
+
+TEST(program, a_run_that_cannot_start_says_why_in_one_line_and_fails) {
+    fs::path dir = temp_dir("refused");
+    std::ofstream(dir / "a-file") << "x";
+    fs::create_directories(dir / "empty");
+    const std::string no_assets = "ARROWKEEP_ASSETS=" + (dir / "empty").string();
+    const std::string beyond = std::to_string(shipped_levels() + 1);
+    struct row {
+        std::string args, env, says;
+        int status;
+    };
+    const row rows[] = {
+        {"--headless --level " + beyond, "", "--level " + beyond + ": there are", 2},
+        {"--headless --level 99999", "", "--level 99999: there are", 2},
+        {"--headless --scene nope", "", "no scene \"nope\"", 2},
+        {"--headless --scene ../lvls/1", "", "no scene \"../lvls/1\"", 2},
+        {"--headless --level 1", no_assets, "no assets at", 1},
+        {"--check-assets", no_assets, "no assets at", 1},
+        {"--headless --data-dir " + (dir / "a-file").string(), "", "as the data folder", 1},
+        {"--headless --data-dir " + (dir / "a-file" / "sub").string(), "", "as the data folder", 1},
+    };
+    for (const auto& r : rows) {
+        auto got = run(r.args, r.env);
+        EXPECT_EQ(got.status, r.status) << r.args << ": " << got.out;
+        EXPECT_EQ(std::count(got.out.begin(), got.out.end(), '\n'), 1) << r.args << ": " << got.out;
+        EXPECT_EQ(got.out.rfind("arrowkeep: ", 0), 0u) << got.out;
+        EXPECT_NE(got.out.find(r.says), std::string::npos) << got.out;
+    }
+    EXPECT_EQ(fs::file_size(dir / "a-file"), 1u);
+    fs::remove_all(dir);
+}
+
+TEST(program, a_copy_outside_the_source_tree_still_plays_the_assets_it_was_built_with) {
+    fs::path dir = temp_dir("elsewhere");
+    fs::copy_file(ARROWKEEP_BINARY, dir / "arrowkeep");
+    auto r = test_support::run_program("--headless --level 1 --autoplay --report -", "cd / &&",
+                                       output::standard_only, (dir / "arrowkeep").string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["result"], "win");
+    EXPECT_EQ(report["errors"], 0);
+    fs::remove_all(dir);
+}
+
+TEST(program, the_installed_program_runs_from_any_folder) {
+    fs::path prefix = temp_dir("install");
+    const std::string install = std::string(ARROWKEEP_CMAKE) + " --install " + ARROWKEEP_BUILD_DIR +
+                                " --prefix " + prefix.string() + " > /dev/null";
+    ASSERT_EQ(std::system(install.c_str()), 0) << install;
+    const std::string program = (prefix / "bin" / "arrowkeep").string();
+    // Nothing points it at the source tree: it has only what was installed.
+    const std::string env = "cd / && env -u ARROWKEEP_ASSETS";
+    auto check = test_support::run_program("--check-assets", env, output::both, program);
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_NE(check.out.find((prefix / "share" / "arrowkeep" / "assets").string()),
+              std::string::npos)
+        << check.out;
+    auto r = test_support::run_program("--headless --level 1 --autoplay --report -", env,
+                                       output::standard_only, program);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["result"], "win");
+    EXPECT_EQ(report["errors"], 0);
+    fs::remove_all(prefix);
 }
 
 TEST(options, parse_the_documented_forms) {

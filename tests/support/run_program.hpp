@@ -16,11 +16,13 @@ struct run_result {
 
 enum class output { both, standard_only };
 
-// Runs the program with `args`, behind an optional `env` prefix ("env -u DISPLAY", "A=b").
+// Runs the program with `args`, behind an optional `env` prefix ("env -u DISPLAY", "A=b");
+// `program` is the built one unless given.
 inline run_result run_program(const std::string& args, const std::string& env = "",
-                              output what = output::standard_only) {
-    std::string cmd = env + " " + ARROWKEEP_BINARY + " " + args +
-                      (what == output::both ? " 2>&1" : " 2>/dev/null");
+                              output what = output::standard_only,
+                              const std::string& program = ARROWKEEP_BINARY) {
+    std::string cmd =
+        env + " " + program + " " + args + (what == output::both ? " 2>&1" : " 2>/dev/null");
     FILE* p = ::popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};

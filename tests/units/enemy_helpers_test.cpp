@@ -142,9 +142,12 @@ TEST_F(enemy_helpers, a_worker_walks_to_its_machine_and_works_it_only_while_ther
     EXPECT_TRUE(machine.ec->enabled());
     EXPECT_LT(info::distance(*worker.u, *machine.u), info::i().catapult_worker_epsilon + 0.05f);
     EXPECT_LT(machine.u->owner().position().x, mx);
-    // A dead worker stops the machine.
+    // A dead worker leaves the machine abandoned: it attacks no more.
+    const std::size_t attacks = machine.w->attacks.size();
     worker.u->kill();
-    EXPECT_FALSE(machine.ec->enabled());
+    EXPECT_TRUE(machine.ec->abandoned);
+    steps(200);
+    EXPECT_EQ(machine.w->attacks.size(), attacks);
 }
 
 TEST_F(enemy_helpers, a_worker_whose_machine_is_gone_goes_back_to_its_own_controller) {

@@ -200,10 +200,48 @@ TEST_F(siege, the_catapult_throws_only_while_its_worker_stands_at_it) {
         auto* ec = c.owner().get_component<enemy_controller>();
         if (worker_dies) {
             EXPECT_EQ(plays("rock throw"), 0);
-            EXPECT_FALSE(ec->enabled());
+            EXPECT_TRUE(ec->abandoned);
         } else {
             EXPECT_TRUE(worker->get_component<machine_worker>()->touch_machine);
             EXPECT_GE(plays("rock throw"), 1);
+        }
+        engine::destroy(c.owner());
+        if (worker_left) engine::destroy(*worker_left);
+        frames(1);
+    }
+    king::currentCastle.reset();
+}
+
+TEST_F(siege, an_abandoned_catapult_rolls_into_view_without_throwing_and_stands_there) {
+    unit& castle = block({-30, -5});
+    king::currentCastle = engine::handle<unit_contract>(&castle);
+    const float view_right = info::world_rect().max().x;
+    // Its worker dies, or walks off the other way and never gets to it.
+    for (bool worker_dies : {true, false}) {
+        SCOPED_TRACE(worker_dies ? "worker dies" : "worker goes astray");
+        counted_sound::plays().clear();
+        catapult& c = machine<catapult>("units/catapult", {view_right + 15, -5});
+        frames(1);
+        engine::object* worker = scene->find("worker");
+        ASSERT_NE(worker, nullptr);
+        engine::handle<engine::object> worker_left(worker);
+        worker->set_position(engine::vec2{worker_dies ? view_right + 25 : view_right + 5, -5});
+        frames(1);
+        if (worker_dies) worker->get_component<man>()->kill();
+        auto* ec = c.owner().get_component<enemy_controller>();
+        seconds(enemy_controller::stall_limit + 1);
+        EXPECT_TRUE(ec->abandoned);
+        seconds(30);
+        EXPECT_TRUE(ec->in_reach());
+        EXPECT_LE(c.bounds().max().x, view_right + 1e-3);
+        const float x = c.owner().position().x;
+        seconds(2);
+        EXPECT_FLOAT_EQ(c.owner().position().x, x) << "it stands once in reach";
+        EXPECT_EQ(plays("rock throw"), 0);
+        if (!worker_dies) {
+            EXPECT_FALSE(worker->get_component<machine_worker>()->enabled());
+            EXPECT_TRUE(worker->get_component<enemy_controller>()->enabled())
+                << "the worker fights on foot";
         }
         engine::destroy(c.owner());
         if (worker_left) engine::destroy(*worker_left);
@@ -255,13 +293,16 @@ TEST_F(shields, a_shield_takes_the_arrows_for_its_carrier_until_it_breaks) {
     EXPECT_LT(m->current_health, 1);
 }
 
-TEST_F(shields, the_shield_slows_its_carrier_at_once_and_a_broken_one_gives_the_pace_back) {
+TEST_F(shields, the_shield_slows_its_carrier_from_the_next_speed_change_and_for_good) {
     auto [m, s] = carrier({4, -5});
-    EXPECT_NEAR((*m)[unit_prop::speed], s->decSpeed, 1e-4);
-    m->set_factor(unit_prop::speed, 0.5f);  // a freeze on top
+    ASSERT_LT(s->decSpeed, 1);
+    EXPECT_NEAR((*m)[unit_prop::speed], 1, 1e-4) << "not before a speed factor is set";
+    m->set_factor(unit_prop::speed, 0.5f);  // a freeze
     EXPECT_NEAR((*m)[unit_prop::speed], s->decSpeed * 0.5f, 1e-4);
     s->kill();
-    EXPECT_NEAR((*m)[unit_prop::speed], 0.5f, 1e-4);
+    EXPECT_NEAR((*m)[unit_prop::speed], s->decSpeed * 0.5f, 1e-4);
+    m->set_factor(unit_prop::speed, 1);  // the freeze ends
+    EXPECT_NEAR((*m)[unit_prop::speed], s->decSpeed, 1e-4) << "a broken shield keeps the base";
 }
 
 TEST_F(shields, clips_swap_in_and_come_back_when_the_shield_breaks_first) {

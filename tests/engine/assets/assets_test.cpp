@@ -203,8 +203,19 @@ TEST_F(assets_fixture, each_bad_asset_gives_one_error_naming_file_and_location) 
         {"bad/bad_enum", R"({"components": [{"type": "pointer", "temper": "sulky"}]})",
          "assets/bad/bad_enum.json: /components/0/temper: unknown value \"sulky\" (one of: calm, "
          "angry)"},
+        {"bad/huge_number", R"({"components": [{"type": "pointer", "speed": 1e400}]})",
+         "assets/bad/huge_number.json:1:"},
+        {"bad/huge_negative", R"({"position": [0, -1e400]})", "number overflow parsing"},
+        {"bad/float_range", R"({"components": [{"type": "pointer", "weights": [1, 1e300]}]})",
+         "assets/bad/float_range.json: /components/0/weights/1: the number 1e+300 is out of range"},
+        {"bad/int_range", R"({"components": [{"type": "pointer", "count": 1e12}]})",
+         "/components/0/count: the whole number 1000000000000.0 is out of range"},
+        {"bad/scale_range", R"({"children": [], "scale": 1e39})", "/scale: the number"},
+        {"bad/merge_type", R"({"extends": "bad/odd_base", "components": [{"type": 5}]})",
+         "assets/bad/merge_type.json: type must be string, but is number"},
     };
     for (const auto& r : rows) write(r.path, r.text);
+    write("bad/odd_base", R"({"name": "odd", "components": [{"type": 5}]})");
     for (const auto& r : rows) {
         log::capture cap;
         auto p = assets::load_prefab(r.path);
@@ -213,7 +224,28 @@ TEST_F(assets_fixture, each_bad_asset_gives_one_error_naming_file_and_location) 
         EXPECT_NE(errors[0].find(r.message), std::string::npos) << errors[0];
     }
     log::capture cap;
-    EXPECT_EQ(assets::check_all(), static_cast<int>(std::size(rows)));
+    // The odd base is one more fault of its own.
+    EXPECT_EQ(assets::check_all(), static_cast<int>(std::size(rows)) + 1);
+}
+
+TEST_F(assets_fixture, nesting_deeper_than_the_limit_is_refused_before_it_is_walked) {
+    const int levels = 100000;
+    write("deep/arrays", std::string(levels, '[') + std::string(levels, ']'));
+    std::string objects;
+    for (int i = 0; i < levels; ++i) objects += "{\"a\":";
+    write("deep/objects", objects + "1" + std::string(levels, '}'));
+    write("deep/child", R"({"extends": "deep/objects"})");
+    // Brackets inside strings are text, not nesting.
+    write("deep/text", "{\"name\": \"" + std::string(1000, '[') + "\", \"children\": []}");
+    log::capture cap;
+    EXPECT_EQ(assets::record("deep/arrays"), nullptr);
+    EXPECT_TRUE(cap.contains("assets/deep/arrays.json:1:257: nested deeper than 256 levels"));
+    EXPECT_EQ(assets::load_prefab("deep/child"), nullptr);
+    EXPECT_TRUE(cap.contains("assets/deep/objects.json:1:"));
+    EXPECT_TRUE(cap.contains("assets/deep/child.json: /extends: asset \"deep/objects\" could not"));
+    EXPECT_EQ(cap.count(log_level::error), 3);
+    ASSERT_NE(assets::load_prefab("deep/text"), nullptr);
+    EXPECT_EQ(assets::load_prefab("deep/text")->root().name(), std::string(1000, '['));
 }
 
 TEST_F(assets_fixture, records_folders_and_unsafe_paths) {
@@ -245,6 +277,16 @@ TEST_F(assets_fixture, a_scene_asset_builds_its_roots_with_handles_between_them)
     EXPECT_EQ(world->get_component<pointer>()->target.get(), s.find("#backs"));
     EXPECT_TRUE(world->get_component<pointer>()->woke_with_target);
     EXPECT_EQ(cap.count(log_level::error), 0);
+}
+
+TEST_F(assets_fixture, a_scene_that_extends_is_reported_not_ignored) {
+    write("units/thing", R"({"name": "thing", "children": []})");
+    write("scenes/derived", R"({"extends": "units/thing", "objects": [{"name": "a"}]})");
+    scene s;
+    log::capture cap;
+    EXPECT_FALSE(assets::load_scene("scenes/derived", s));
+    EXPECT_TRUE(
+        cap.contains("assets/scenes/derived.json: /extends: a scene cannot extend another asset"));
 }
 
 }  // namespace

@@ -387,6 +387,89 @@ TEST(Prefs, BadStoreIsSetAsideAndAFreshOneOpened) {
     }
 }
 
+// Opens `file` in a child process as a user the file's mode applies to (root reads and
+// writes anything, so a root test process drops to "nobody" first) and reports what the
+// store saw: "<gold> <persistent> <error lines>".
+std::string open_as_a_user(const fs::path& file) {
+    int ends[2];
+    if (pipe(ends) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child < 0) return "no fork";
+    if (child == 0) {
+        close(ends[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        engine::log::capture cap;
+        prefs store;
+        store.open(file);
+        std::string out = std::to_string(store.get("gold", -1)) + " " +
+                          (store.persistent() ? "file" : "memory") + " " +
+                          std::to_string(cap.count(log_level::error));
+        for (const auto& m : cap.messages(log_level::error)) out += "\n" + m;
+        // A set is kept in memory and logged nowhere else.
+        store.set("gold", 1);
+        if (store.get("gold") != 1) out += "\nset lost";
+        if (write(ends[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) _exit(4);
+        _exit(0);
+    }
+    close(ends[1]);
+    std::string out;
+    char buf[512];
+    for (ssize_t n; (n = read(ends[0], buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<std::size_t>(n));
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "child failed: " + out;
+}
+
+TEST(Prefs, AStoreThatCannotBeReadOrWrittenStaysWhereItIsUntouched) {
+    struct row {
+        fs::perms mode;
+        const char* expected;  // what the store holds, where, and how many error lines
+    };
+    const row rows[] = {
+        {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, "4321 memory 1"},
+        {fs::perms::none, "-1 memory 1"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.mode));
+        temp_dir dir;
+        fs::permissions(dir.path(), fs::perms::all);  // the child's user may work here
+        const fs::path file = dir.path() / "prefs.sqlite";
+        prefs(file).set("gold", 4321);
+        const auto bytes = read_file(file);
+        ASSERT_TRUE(bytes);
+        fs::permissions(file, r.mode);
+
+        const std::string seen = open_as_a_user(file);
+        EXPECT_EQ(seen.substr(0, seen.find('\n')), r.expected) << seen;
+        EXPECT_NE(seen.find(file.string()), std::string::npos) << seen;
+        EXPECT_EQ(seen.find("set lost"), std::string::npos) << seen;
+
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(read_file(file), bytes);
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path(), file) << "nothing beside the store";
+        engine::log::capture cap;
+        prefs again(file);
+        EXPECT_TRUE(again.persistent());
+        EXPECT_EQ(again.get("gold"), 4321);
+        EXPECT_TRUE(cap.entries().empty());
+    }
+}
+
+TEST(Prefs, TheMessageForADamagedStoreIsOneLine) {
+    temp_dir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    write_file(file, damaged_store());
+    engine::log::capture cap;
+    prefs store(file);
+    const auto errors = cap.messages(log_level::error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("integrity check failed"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[0].find('\n'), std::string::npos) << errors[0];
+}
+
 TEST(Prefs, UnusablePathFallsBackToMemory) {
     temp_dir dir;
     // A file where the store's folder should be: nothing can be created under it.
