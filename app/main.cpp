@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "ads/ad_host.hpp"
 #include "app/options.hpp"
 #include "app/report.hpp"
 #include "app/startup.hpp"
@@ -127,10 +128,15 @@ int main(int argc, char** argv) {
     bool timing = opt.timing || !opt.headless;
     world.set_timing(timing);
 
+    game::use_offline_ads(!opt.headless);
     if (!engine::assets::load_scene("scenes/" + opt.scene, world))
         engine::log::error("the scene \"" + opt.scene + "\" did not load cleanly");
     startup.mark("assets");
-    game::boot(world, {opt.level, opt.autoplay});
+    if (!game::boot(world, {opt.level, opt.autoplay, opt.item}, error)) {
+        std::fprintf(stderr, "arrowkeep: %s\n", error.c_str());
+        engine::audio::close();
+        return 2;
+    }
     startup.mark("scene");
 
     // A headless run for a screenshot ends with it; one for a level, with the level's result.
@@ -200,6 +206,7 @@ int main(int argc, char** argv) {
             {"errors", engine::log::error_count()},
             {"warnings", engine::log::warning_count()},
             {"fingerprint", app::scene_fingerprint(world)},
+            {"root_objects", world.roots().size()},
         };
         game::report(report);
         if (timing) {

@@ -32,6 +32,7 @@ const char* usage() {
            "  --report FILE|-         write a JSON summary of the run\n"
            "  --timing                add wall-clock frame costs to the report\n"
            "  --scene NAME            the scene asset to run (default: main)\n"
+           "  --item NAME             use this catalogue item for the run (never saved)\n"
            "  --check-assets          check every asset, report every fault, exit non-zero on any\n"
            "  --help                  this text\n";
 }
@@ -102,6 +103,13 @@ std::optional<options> parse(const std::vector<std::string>& args, std::string& 
                 return std::nullopt;
             }
             o.report = value;
+        } else if (arg == "--item") {
+            if (!take("a catalogue item")) return std::nullopt;
+            if (value.empty()) {
+                error = "--item needs the name of a catalogue item";
+                return std::nullopt;
+            }
+            o.item = value;
         } else if (arg == "--scene") {
             if (!take("a scene name")) return std::nullopt;
             o.scene = value;

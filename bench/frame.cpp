@@ -1,12 +1,13 @@
 // The frame budget of whole scenes, drawn every frame off-screen at 1280 x 720 the way a window
-// would: the busiest campaign level played through by the built-in player at full skill, and
-// the demo scene (every kind of drawing and UI the engine has). Per frame: game logic, physics
+// would: the busiest campaign level played through by the built-in player at full skill, the
+// spells preview, the main menu and the demo scene (every kind of drawing and UI the engine
+// has). Per frame: game logic, physics
 // and building the drawing, as median, 99th percentile and maximum, and the draw calls the
 // frame needed, beside the (sorting layer, texture) pairs it drew with. The software rasteriser's
 // own time is left out: a window uses the GPU.
 //
 //     bench_frame               every scene, each in a process of its own
-//     bench_frame level6|demo   one of them
+//     bench_frame NAME          one of them (level6, spells, menu, demo)
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +40,8 @@ struct scenario {
 
 const scenario scenarios[] = {
     {"level6", "main", 6, 900, "level 6, built-in player at skill 1, to its result"},
+    {"spells", "spells_preview", 0, 10, "the spells preview scene, 10 s"},
+    {"menu", "main", 0, 5, "the main menu, 5 s"},
     {"demo", "demo", 0, 5, "the demo scene, 5 s"},
 };
 
@@ -76,7 +79,11 @@ int run(const scenario& sc) {
         options.level = sc.level;
         options.autoplay = 1.0f;
     }
-    game::boot(world, options);
+    std::string error;
+    if (!game::boot(world, options, error)) {
+        std::fprintf(stderr, "bench_frame: %s\n", error.c_str());
+        return 1;
+    }
 
     std::vector<double> logic, physics_ms, build, calls, pairs;
     while (world.clock().now() + 1e-9 < sc.seconds) {
@@ -110,7 +117,8 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         for (const scenario& sc : scenarios)
             if (std::strcmp(argv[1], sc.name) == 0) return run(sc);
-        std::fprintf(stderr, "bench_frame: no scene \"%s\" (level6, demo)\n", argv[1]);
+        std::fprintf(stderr, "bench_frame: no scene \"%s\" (level6, spells, menu, demo)\n",
+                     argv[1]);
         return 2;
     }
     // Each scene in its own process: the game's static state belongs to one run.

@@ -1,5 +1,7 @@
 #include "game/autoplay.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "engine/core/object.hpp"
@@ -13,6 +15,7 @@
 #include "game/data.hpp"
 #include "game/info.hpp"
 #include "game/king.hpp"
+#include "game/screen_reader.hpp"
 #include "game/unit_contract.hpp"
 #include "units/man.hpp"
 #include "weapons/bow.hpp"
@@ -76,7 +79,58 @@ bool autoplay::pick_target(engine::vec2& where, engine::vec2& velocity) {
     return found;
 }
 
+std::string autoplay::choose_tap(const std::vector<seen_button>& seen) {
+    for (const char* go_on : {"next", "retry", "resume"})
+        if (find_button(seen, go_on)) return go_on;
+    // The level list: the highest open level in sight; when every level in sight is open,
+    // the next stage may hold a higher one.
+    int best = 0;
+    bool locked_in_sight = false;
+    for (const seen_button& b : seen) {
+        if (b.name.empty() || !std::all_of(b.name.begin(), b.name.end(), ::isdigit)) continue;
+        int n = std::stoi(b.name);
+        if (b.enabled)
+            best = std::max(best, n);
+        else
+            locked_in_sight = true;
+    }
+    if (best > 0 && !locked_in_sight && find_button(seen, "arrow_right")) return "arrow_right";
+    if (best > 0) return std::to_string(best);
+    if (find_button(seen, "levels")) return "levels";
+    return "";
+}
+
+// Taps what the screen offers; true while the screens, not the battle, have the player.
+bool autoplay::use_screens() {
+    float dt = static_cast<float>(engine::time::get().unscaled_delta());
+    if (tapping_) {
+        engine::input::script::touch_up_canvas(tap_at_);
+        tapping_ = false;
+        menu_wait_ = 0.5f;
+        return true;
+    }
+    std::vector<seen_button> seen = read_buttons(owner_scene());
+    std::string tap = choose_tap(seen);
+    if (tap.empty()) {
+        menu_wait_ = std::max(menu_wait_, 0.8f);  // a panel that comes up is read first
+        return false;
+    }
+    if (state_ == state::drawing) {  // a shot in the draw when the level ended
+        engine::input::script::touch_up_canvas(finger_);
+        state_ = state::waiting;
+        return true;
+    }
+    menu_wait_ -= dt;
+    if (menu_wait_ > 0) return true;
+    const seen_button* b = find_button(seen, tap);
+    tap_at_ = b->centre();
+    engine::input::script::touch_down_canvas(tap_at_);
+    tapping_ = true;
+    return true;
+}
+
 void autoplay::on_update() {
+    if (use_screens()) return;
     if (skill <= 0 || !king::isGame || king::isPause) return;
     man* guard = dynamic_cast<man*>(king::currentGuard.get());
     bow* b = guard ? guard->owner().get_component<bow>() : nullptr;

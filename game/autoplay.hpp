@@ -4,11 +4,16 @@
 // on the aiming joystick, pulled back and let go. It never calls a game rule. It aims by the
 // arrow's real flight: the launch speed a pull gives, the arrow's mass and gravity, leading
 // a moving target. Skill 0 never shoots; skill 1 aims true and reacts at once.
+// Around the levels it reads the buttons on screen and taps them as a person would: the level
+// list from the main menu, the highest open level, next after a win, retry after a loss.
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
+#include "game/screen_reader.hpp"
 
 namespace game {
 
@@ -18,6 +23,9 @@ public:
 
     void on_update() override;
 
+    // What the player taps on a screen showing these buttons; empty for none (play on).
+    static std::string choose_tap(const std::vector<seen_button>& seen);
+
     // The deflection that sends an arrow from `from` through `to` at full draw, or the best
     // long shot when `to` is out of reach. Exposed for tests.
     static engine::vec2 aim_for(engine::vec2 from, engine::vec2 to, float launch_speed,
@@ -26,12 +34,16 @@ public:
 private:
     enum class state { waiting, drawing };
     bool pick_target(engine::vec2& where, engine::vec2& velocity);
+    bool use_screens();
     state state_ = state::waiting;
     float wait_ = 0.5f;
     int frames_drawn_ = 0;
     engine::vec2 finger_;
     float angle_error_ = 0;
     std::map<const void*, engine::vec2> last_seen_;
+    bool tapping_ = false;
+    engine::vec2 tap_at_;
+    float menu_wait_ = 0.6f;  // real seconds before the next tap
 };
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "game/unit_contract.hpp"
 #include "pool/pool.hpp"
 #include "ui/form.hpp"
+#include "units/spell_record.hpp"
 
 namespace game {
 
@@ -54,9 +55,11 @@ bool king::isCurrentShowEnemyPausing = false;
 levelStatics king::currentLevelStatics;
 std::string king::currentAdName;
 std::optional<bool> king::declaredResult;
+std::vector<king::played> king::results;
 bool king::_selected_come_from_local = false;
 
 void king::reset() {
+    spell_record::reset();
     local = {};
     gold = 0;
     unlockedLevel = 0;
@@ -88,6 +91,7 @@ void king::reset() {
     currentLevelStatics = {};
     currentAdName.clear();
     declaredResult.reset();
+    results.clear();
     _selected_come_from_local = false;
 }
 
@@ -240,7 +244,10 @@ void king::on_message(std::string_view name, const std::any& arg) {
         _okEnemy();
     else if (name == "_trophy")
         _trophy();
-    else if (name == "_selectLevel") {
+    else if (name == "_showAd") {
+        if (const auto* which = std::any_cast<std::string>(&arg); which && links::_showAd)
+            links::_showAd(*which);
+    } else if (name == "_selectLevel") {
         if (const int* i = std::any_cast<int>(&arg))
             _selectLevel(*i);
         else

@@ -64,6 +64,13 @@ public:
     static std::string currentAdName;
     // The result declared in the current level (true won, false lost), for the run report.
     static std::optional<bool> declaredResult;
+    // Every result declared in this run, in order, for the run report.
+    struct played {
+        int level = 0;
+        bool won = false;
+        int stars = 0;
+    };
+    static std::vector<played> results;
     // Set while setSelectedItem deselects the other items of a group.
     static bool _selected_come_from_local;
 

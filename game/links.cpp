@@ -10,6 +10,7 @@ bool (*links::start_ads)(const std::string&) = nullptr;
 void (*links::Contin_loadRewardAd)() = nullptr;
 void (*links::CONT_loadInterAd)() = nullptr;
 void (*links::showAd)() = nullptr;
+void (*links::_showAd)(const std::string&) = nullptr;
 
 void links::clear() {
     find_screen = nullptr;
@@ -20,6 +21,7 @@ void links::clear() {
     Contin_loadRewardAd = nullptr;
     CONT_loadInterAd = nullptr;
     showAd = nullptr;
+    _showAd = nullptr;
 }
 
 }  // namespace game

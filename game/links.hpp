@@ -39,6 +39,8 @@ struct links {
     static void (*CONT_loadInterAd)();
     // Shows the interstitial if one is loaded.
     static void (*showAd)();
+    // An ad button was pressed: "gift", "bon" or "ski".
+    static void (*_showAd)(const std::string& name);
 
     // Empties every hook.
     static void clear();

@@ -10,6 +10,7 @@ engine::handle<form> form::window;
 std::vector<engine::handle<form>> form::allShown;
 engine::handle<form> form::main;
 bool form::forceDontShowMain = false;
+std::vector<std::string> form::shown_log;
 
 namespace {
 
@@ -46,6 +47,7 @@ void form::show() {
         currentBox = this;
     }
     allShown.emplace_back(this);
+    if (type != formType::status) shown_log.push_back(owner().name());
     own_change_guard g(own_change_);
     owner().set_active(true);
 }

@@ -36,6 +36,8 @@ public:
     static engine::handle<form> main;
     // One-shot: the next hide of the window does not bring the main menu back.
     static bool forceDontShowMain;
+    // The names of the screens and boxes shown in this run, in order (for the run report).
+    static std::vector<std::string> shown_log;
 
     virtual void init() {}
     virtual std::any read(const std::string& key);

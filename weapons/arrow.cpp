@@ -22,6 +22,7 @@
 #include "pool/pool.hpp"
 #include "units/damage_markers.hpp"
 #include "units/man.hpp"
+#include "units/spell_record.hpp"
 #include "units/unit.hpp"
 #include "weapons/drawn_pose.hpp"
 #include "weapons/trigger.hpp"
@@ -262,6 +263,7 @@ void arrow::create_spell(engine::object& at) {
     auto prefab = engine::assets::load_prefab(path);
     if (!prefab) return;
     engine::object& spell = engine::instantiate(*prefab, at.position().xy(), 0);
+    spell_record::casts[ability] += 1;
     EXTENSIONS::changeLayer(&spell, abilityLayer);
     if (subBowConfig) spell.send_message("config", subBowConfig);
 }

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/ad_client.hpp"
+#include "ads/king_ads.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
@@ -35,7 +37,10 @@
 #include "game/program.hpp"
 #include "game/unit_contract.hpp"
 #include "items/game_services.hpp"
+#include "pool/audio_object.hpp"
+#include "pool/music.hpp"
 #include "pool/pool.hpp"
+#include "pool/sound_settings.hpp"
 #include "ui/form.hpp"
 
 namespace game_test {
@@ -193,6 +198,11 @@ inline void reset_statics() {
     game::CameraShocker::overTimeVelocity = {};
     test_unit::created_at().clear();
     message_log::heard().clear();
+    game::king_ads::reset();
+    game::ads::install(nullptr);
+    game::sound_settings::reset();
+    game::sound_report::reset();
+    game::music::duck(false);
 }
 
 // A scratch asset folder, the asset root while it lives.

@@ -15,6 +15,7 @@
 #include "game/info.hpp"
 #include "game/view_register.hpp"
 #include "pool/pool.hpp"
+#include "ui/screens_register.hpp"
 
 using namespace game;
 
@@ -25,6 +26,7 @@ protected:
     static void SetUpTestSuite() {
         engine::register_media_components();
         game::register_view_components();
+        game::register_screen_components();
     }
     void SetUp() override { engine::assets::set_root(ARROWKEEP_SOURCE_DIR "/assets"); }
 

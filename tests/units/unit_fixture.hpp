@@ -57,15 +57,11 @@ protected:
         king::reset();
         data::units.clear();
         data::player.reset();
-        unit::spell_step = nullptr;
         CameraShocker::velocity = {};
         perom::enable_fading = true;
         perom::die_lasting_factor = 1;
     }
-    ~unit_fixture() override {
-        unit::spell_step = nullptr;
-        data::player.reset();
-    }
+    ~unit_fixture() override { data::player.reset(); }
 
     // Frames of 1/60 s, as the game runs headless.
     void run(double seconds) {

@@ -1,0 +1,382 @@
+// The screens as shipped: the real scene with its menu, status bar, level list, result
+// panels and tool tip, driven through the controller and the screens' buttons.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/anim/clip_animation.hpp"
+#include "engine/assets/assets.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/input/input.hpp"
+#include "engine/input/input_system.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/store/prefs.hpp"
+#include "engine/time/clock.hpp"
+#include "engine/ui/ui_button.hpp"
+#include "engine/ui/ui_image.hpp"
+#include "engine/ui/ui_scroll_view.hpp"
+#include "engine/ui/ui_text.hpp"
+#include "game/autoplay.hpp"
+#include "game/game_fixture.hpp"
+#include "game/king.hpp"
+#include "game/screen_reader.hpp"
+#include "ui/form_levels.hpp"
+#include "ui/form_lose.hpp"
+#include "ui/form_main.hpp"
+#include "ui/form_status.hpp"
+#include "ui/form_toolTip.hpp"
+#include "ui/form_win.hpp"
+#include "ui/loading_progress.hpp"
+#include "ui/screens_links.hpp"
+#include "ui/ui_icon.hpp"
+
+using namespace game;
+
+namespace {
+
+constexpr double frame = 1.0 / 60;
+
+class screens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static bool registered = false;
+        if (!registered) {
+            game::register_components();
+            registered = true;
+        }
+        game_test::reset_statics();
+        form::shown_log.clear();
+        install_screens();
+        previous_ = engine::assets::root();
+        engine::assets::set_root(std::string(ARROWKEEP_SOURCE_DIR) + "/assets");
+        engine::assets::clear_cache();
+        ui_icon::forget_cache();
+        engine::prefs::global().close();
+        world = std::make_unique<engine::scene>();
+        physics = std::make_unique<engine::physics_world>(*world);
+        input = std::make_unique<engine::input_system>(engine::input_source::scripted);
+        world->add_system(*input);
+        ASSERT_TRUE(engine::assets::load_scene("scenes/main", *world));
+        step();
+    }
+    void TearDown() override {
+        input.reset();
+        physics.reset();
+        world.reset();
+        game_test::reset_statics();
+        engine::assets::set_root(previous_);
+        engine::assets::clear_cache();
+    }
+
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) world->step(frame);
+    }
+    void seconds(double s) { step(static_cast<int>(s / frame + 0.5)); }
+
+    engine::object& screen(const char* name) {
+        engine::object* o = world->find("#UI")->find("screens/" + std::string(name));
+        EXPECT_NE(o, nullptr) << name;
+        return *o;
+    }
+    // Taps a button as a person would, through the scripted finger.
+    void tap(const engine::object& button) {
+        auto* r = button.get_component<engine::ui_rect>();
+        ASSERT_NE(r, nullptr);
+        engine::input::script::touch_down_canvas(r->canvas_rect().centre());
+        step();
+        engine::input::script::touch_up_canvas(r->canvas_rect().centre());
+        step();
+    }
+    std::string text_of(engine::object& o) {
+        auto* t = o.get_component_in_children<engine::ui_text>(true);
+        return t ? t->text : "<no label>";
+    }
+
+    std::unique_ptr<engine::scene> world;
+    std::unique_ptr<engine::physics_world> physics;
+    std::unique_ptr<engine::input_system> input;
+    std::filesystem::path previous_;
+};
+
+TEST_F(screens, the_game_starts_on_the_main_menu_with_the_status_bar_and_no_level_label) {
+    EXPECT_TRUE(screen("form_main").active_in_hierarchy());
+    EXPECT_EQ(form::window.get(), form::getForm<form_main>());
+    EXPECT_EQ(form::main.get(), form::getForm<form_main>());
+    form_status* status = form::getForm<form_status>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->listed());
+    EXPECT_EQ(status->levelText->text, "");
+    EXPECT_EQ(status->goldText->text, std::to_string(king::gold));
+    EXPECT_FALSE(status->progressParent->active_self()) << "no kill bar on the menu";
+    EXPECT_FALSE(status->pauseButton->active_self()) << "no pause on the menu";
+    std::string gift = text_of(*king::local->gift);
+    EXPECT_TRUE(gift == "+150 gift" || gift == "+300! gift") << gift;
+}
+
+TEST_F(screens, menu_buttons_reach_the_controller_and_the_level_list_starts_a_level) {
+    tap(*screen("form_main").find_child("levels"));
+    EXPECT_TRUE(screen("form_levels").active_in_hierarchy());
+    EXPECT_FALSE(screen("form_main").active_in_hierarchy()) << "the list replaces the menu";
+    auto* levels = form::getForm<form_levels>();
+    ASSERT_FALSE(levels->levels.empty());
+    tap(levels->levels[0].button->owner());
+    EXPECT_EQ(king::currentLevel, 1);
+    EXPECT_TRUE(king::isGame);
+    EXPECT_FALSE(screen("form_levels").active_in_hierarchy());
+    EXPECT_FALSE(screen("form_main").active_in_hierarchy()) << "a level shows no menu";
+    form_status* status = form::getForm<form_status>();
+    EXPECT_EQ(status->levelText->text, "level 1");
+    EXPECT_TRUE(status->progressParent->active_self());
+    EXPECT_EQ(status->progressText->text, "0/" + std::to_string(king::currentLevelMaxEnemys));
+    EXPECT_EQ(form::shown_log.back(), "form_levels");
+}
+
+TEST_F(screens, the_level_list_locks_levels_beyond_the_unlocked_one_and_pages_three_stages) {
+    king::unlockedLevel = 2;
+    king::local->_levels();
+    auto* levels = form::getForm<form_levels>();
+    int count = engine::assets::count("lvls");
+    ASSERT_EQ(static_cast<int>(levels->levels.size()), count);
+    for (int i = 0; i < count; ++i) {
+        const auto& it = levels->levels[static_cast<std::size_t>(i)];
+        EXPECT_EQ(it.target, i + 1);
+        EXPECT_EQ(it.text->text, std::to_string(i + 1));
+        EXPECT_EQ(it.button->interactable, i + 1 <= 2) << "level " << i + 1;
+        EXPECT_EQ(it.lock->active_self(), i + 1 > 2) << "level " << i + 1;
+    }
+    struct step_case {
+        const char* key;
+        int stage;
+        float scroll;
+    };
+    const step_case steps[] = {{"left", 0, 0},      {"right", 1, 0.33f}, {"right", 2, 0.66f},
+                               {"right", 2, 0.66f}, {"left", 1, 0.33f},  {"left", 0, 0},
+                               {"left", 0, 0}};
+    for (const auto& c : steps) {
+        levels->write(c.key, std::any{});
+        EXPECT_EQ(levels->selectedStage, c.stage) << c.key;
+        EXPECT_FLOAT_EQ(levels->view->normalized_position, c.scroll) << c.key;
+        EXPECT_EQ(levels->stageText->text, form_levels::stages[std::size_t(c.stage)]);
+    }
+    // A tap on a locked level goes nowhere.
+    tap(levels->levels[3].button->owner());
+    EXPECT_EQ(king::currentLevel, 0);
+}
+
+TEST_F(screens, each_stage_page_shows_its_own_levels_whole) {
+    king::unlockedLevel = engine::assets::count("lvls");
+    king::local->_levels();
+    auto* levels = form::getForm<form_levels>();
+    int count = static_cast<int>(levels->levels.size());
+    for (int stage = 0; stage < form_levels::maxSelectedStages; ++stage) {
+        auto [first, end] = form_levels::stage_levels(count, stage);
+        step();
+        std::vector<int> seen;
+        for (const seen_button& b : read_buttons(*world))
+            if (!b.name.empty() && std::isdigit(static_cast<unsigned char>(b.name[0])))
+                seen.push_back(std::stoi(b.name));
+        std::sort(seen.begin(), seen.end());
+        std::vector<int> expected;
+        for (int n = first; n < end; ++n) expected.push_back(n);
+        EXPECT_EQ(seen, expected) << "stage " << stage;
+        levels->write("right", std::any{});
+    }
+}
+
+TEST_F(screens, gold_flashes_green_up_red_down_and_not_for_the_same_value) {
+    form_status* status = form::getForm<form_status>();
+    engine::ui_text& gold = *status->goldText;
+    status->write("gold", 100);
+    seconds(1);
+    EXPECT_EQ(gold.color, engine::color::white());
+    status->write("gold", 100);
+    EXPECT_FALSE(status->flashing) << "the same value starts no flash";
+
+    status->write("gold", 150);
+    EXPECT_EQ(gold.text, "150");
+    EXPECT_TRUE(status->flashing);
+    EXPECT_GT(gold.color.g, gold.color.r) << "rising gold flashes green";
+    seconds(0.4);
+    engine::color midway = gold.color;
+    EXPECT_NE(midway, engine::color::white());
+    status->write("gold", 150);
+    step();
+    EXPECT_TRUE(status->flashing) << "a write of the shown value leaves the flash running";
+    status->write("gold", 200);  // restarts from full green
+    EXPECT_LT(gold.color.r, midway.r + 1e-6f);
+    seconds(0.8);
+    EXPECT_FALSE(status->flashing);
+    EXPECT_EQ(gold.color, engine::color::white());
+
+    status->write("gold", 120);
+    EXPECT_GT(gold.color.r, gold.color.g) << "falling gold flashes red";
+    gold.text = "lots";
+    seconds(1);
+    status->write("gold", 90);
+    EXPECT_EQ(gold.text, "90");
+    EXPECT_FALSE(status->flashing) << "an unreadable label is overwritten without a flash";
+}
+
+TEST_F(screens, the_level_label_and_the_kill_bar_follow_the_controller) {
+    form_status* status = form::getForm<form_status>();
+    status->write("level", 4);
+    EXPECT_EQ(status->levelText->text, "level 4");
+    status->write("level", -1);
+    EXPECT_EQ(status->levelText->text, "level 4") << "negative leaves it";
+    status->write("level", 0);
+    EXPECT_EQ(status->levelText->text, "");
+
+    king::playLevel(1);
+    king::currentKilled() = 3;
+    king::currentLevelMaxEnemys = 12;
+    status->refresh();
+    EXPECT_EQ(status->progressText->text, "3/12");
+    EXPECT_FLOAT_EQ(status->progressMove->fill_amount, 0.25f);
+    king::currentLevelMaxEnemys = 0;
+    king::currentKilled() = 5;
+    status->refresh();
+    EXPECT_EQ(status->progressText->text, "3/12") << "no target: the bar keeps its values";
+    EXPECT_FLOAT_EQ(status->progressMove->fill_amount, 0.25f);
+}
+
+TEST_F(screens, a_focus_loss_shows_the_pause_state_and_the_pause_button_resumes) {
+    king::playLevel(1);
+    step();
+    form_status* status = form::getForm<form_status>();
+    world->set_focus(false);
+    step();
+    EXPECT_TRUE(king::isPause);
+    EXPECT_TRUE(status->quit->active_self());
+    EXPECT_TRUE(status->market->active_self()) << "the shop is open while paused";
+    EXPECT_TRUE(status->pausedPanel->active_self());
+    EXPECT_EQ(status->pauseImage->picture, info::i().unpauseSprite);
+    tap(*screen("form_status").find_child("pause")->child(0));
+    EXPECT_FALSE(king::isPause);
+    EXPECT_EQ(engine::time::scale(), 1.0);
+    EXPECT_FALSE(status->quit->active_self());
+    EXPECT_FALSE(status->market->active_self());
+    EXPECT_FALSE(status->pausedPanel->active_self());
+    EXPECT_EQ(status->pauseImage->picture, info::i().pauseSprite);
+}
+
+TEST_F(screens, star_labels_go_by_the_lowest_flag_left) {
+    struct star_case {
+        levelStars flags;
+        int count;
+        std::array<std::string, 3> labels;
+    };
+    const auto all = levelStars::survive | levelStars::defend | levelStars::accuracy;
+    const star_case cases[] = {
+        {all, 3, {"survive", "defend", "accuracy"}},
+        {levelStars::defend | levelStars::accuracy, 2, {"defend", "accuracy", ""}},
+        {levelStars::survive | levelStars::accuracy, 2, {"survive", "accuracy", ""}},
+        {levelStars::survive, 1, {"survive", "", ""}},
+        {levelStars::none, 0, {"", "", ""}},
+        {levelStars::survive, 3, {"survive", "", ""}},  // more stars than flags
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(form_win::star_labels(c.flags, c.count), c.labels) << c.count;
+}
+
+TEST_F(screens, the_win_panel_shows_gold_stars_and_hides_next_on_the_last_level) {
+    auto* win = form::getForm<form_win>();
+    king::playLevel(1);
+    king::goldEarned() = 40;
+    win->show();
+    win->refresh();
+    EXPECT_EQ(win->earnText->text, "40");
+    EXPECT_EQ(win->bonusText->text, std::to_string(king::currentLevelInfo->bonus));
+    EXPECT_TRUE(win->nextButton->active_self());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(win->starsTexts[std::size_t(i)]->owner().parent()->active_self(),
+                  i < king::currentLevelStarCount());
+
+    king::playLevel(king::maxLevels);
+    win->show();
+    win->refresh();
+    EXPECT_FALSE(win->nextButton->active_self()) << "no next after the last level";
+
+    // Stars shown are the count written, labelled from the level's flags.
+    king::currentCastle = {};
+    win->write("stars", 2);
+    EXPECT_TRUE(win->starsTexts[1]->owner().parent()->active_self());
+    EXPECT_FALSE(win->starsTexts[2]->owner().parent()->active_self());
+}
+
+TEST_F(screens, a_declared_loss_shows_the_lose_panel_with_the_gold_and_retry_replays) {
+    king::playLevel(2);
+    king::goldEarned() = 17;
+    king::delcareLose();
+    step();
+    EXPECT_TRUE(screen("form_lose").active_in_hierarchy());
+    EXPECT_EQ(form::getForm<form_lose>()->earnGoldText->text, "17");
+    tap(*screen("form_lose").find_child("retry"));
+    EXPECT_EQ(king::currentLevel, 2);
+    EXPECT_FALSE(king::isGameFinish);
+    EXPECT_FALSE(screen("form_lose").active_in_hierarchy());
+}
+
+TEST_F(screens, the_tool_tip_takes_any_value_as_its_text_and_pops_up_on_each_show) {
+    auto* tip = form::getForm<form_toolTip>();
+    ASSERT_NE(tip, nullptr);
+    engine::object* box = screen("form_toolTip").find_child("box");
+    step(3);
+    EXPECT_FALSE(box->active_self()) << "hidden until something is said";
+    tip->write("text", std::string("wait ad loading.."));
+    tip->show();
+    step(3);
+    EXPECT_EQ(tip->text->text, "wait ad loading..");
+    EXPECT_TRUE(box->active_self());
+    tip->write("anything", 150);
+    EXPECT_EQ(tip->text->text, "150");
+    seconds(4);
+    EXPECT_FALSE(box->active_self()) << "it goes away by itself";
+    tip->show();
+    step(3);
+    EXPECT_TRUE(box->active_self()) << "and comes back on the next show";
+}
+
+TEST_F(screens, the_reload_indicator_samples_its_clips_by_the_bows_progress) {
+    struct pose_case {
+        float p, kill, fill;
+    };
+    const pose_case cases[] = {{0, 1, 0},  {0.05f, 0.5f, 0.05f}, {0.1f, 0, 0.1f}, {0.6f, 0, 0.6f},
+                               {1, 0, -1}, {1.05f, 0.5f, -1},    {2, 1, -1}};
+    for (const auto& c : cases) {
+        auto pose = loading_progress::pose_for(c.p);
+        EXPECT_NEAR(pose.kill, c.kill, 1e-5f) << c.p;
+        EXPECT_NEAR(pose.fill, c.fill, 1e-5f) << c.p;
+    }
+}
+
+TEST_F(screens, the_built_in_player_taps_what_a_person_would) {
+    auto b = [](const char* name, bool enabled = true) {
+        seen_button s;
+        s.name = name;
+        s.enabled = enabled;
+        return s;
+    };
+    struct tap_case {
+        std::vector<seen_button> seen;
+        std::string tap;
+    };
+    const tap_case cases[] = {
+        {{b("play"), b("levels"), b("shop")}, "levels"},
+        {{b("1"), b("2"), b("3", false), b("arrow_right")}, "2"},
+        {{b("1"), b("2"), b("arrow_right")}, "arrow_right"},
+        {{b("3"), b("4"), b("arrow_left"), b("arrow_right", false)}, "4"},
+        {{b("levels"), b("retry"), b("next")}, "next"},
+        {{b("levels"), b("retry"), b("next", false)}, "retry"},
+        {{b("resume"), b("shop"), b("quit")}, "resume"},
+        {{b("pause")}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(autoplay::choose_tap(c.seen), c.tap) << c.tap;
+}
+
+TEST_F(screens, the_settings_button_hides_itself_without_a_settings_screen) {
+    EXPECT_FALSE(screen("form_main").find_child("settings")->active_self());
+}
+
+}  // namespace

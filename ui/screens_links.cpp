@@ -1,0 +1,40 @@
+// The one place where the game controller's screen kinds meet the screen classes.
+#include "ui/screens_links.hpp"
+
+#include "game/links.hpp"
+#include "ui/form_levels.hpp"
+#include "ui/form_lose.hpp"
+#include "ui/form_main.hpp"
+#include "ui/form_status.hpp"
+#include "ui/form_toolTip.hpp"
+#include "ui/form_win.hpp"
+
+namespace game {
+
+namespace {
+
+form* find_screen(screen s) {
+    switch (s) {
+        case screen::form_main:
+            return form::getForm<form_main>();
+        case screen::form_status:
+            return form::getForm<form_status>();
+        case screen::form_levels:
+            return form::getForm<form_levels>();
+        case screen::form_win:
+            return form::getForm<form_win>();
+        case screen::form_lose:
+            return form::getForm<form_lose>();
+        case screen::form_toolTip:
+            return form::getForm<form_toolTip>();
+        case screen::form_viewer:
+            return nullptr;  // the market's screens install their own
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void install_screens() { links::find_screen = &find_screen; }
+
+}  // namespace game
