@@ -12,6 +12,7 @@
 #include "app/options.hpp"
 #include "app/report.hpp"
 #include "contracts/services.hpp"
+#include "app/startup.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/scene.hpp"
@@ -70,6 +71,7 @@ int check_assets() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    app::startup_timer startup;
     std::string error;
     auto parsed = app::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!parsed) {
@@ -99,6 +101,7 @@ int main(int argc, char** argv) {
         engine::prefs::global().open(std::filesystem::path(opt.data_dir) / "prefs.sqlite");
     else if (!opt.headless)
         engine::prefs::global().open(engine::prefs::default_data_dir() / "prefs.sqlite");
+    startup.mark("store");
 
     unsigned long long seed = opt.seed.value_or(
         opt.headless ? 1ull
@@ -107,9 +110,11 @@ int main(int argc, char** argv) {
     engine::random::seed(seed);
     register_everything();
     engine::log::info(game::services::missing_line());
+    startup.mark("register");
 
     // Drawing and sound: a window with the sound device, or nothing but what a screenshot
-    // needs. Input comes first in the frame so every update sees this frame's touches.
+    // needs. The device opens once the first frame is up, so the player never waits for it.
+    // Input comes first in the frame so every update sees this frame's touches.
     std::unique_ptr<engine::display> screen;
     if (!opt.headless) {
         screen = engine::display::open_window(opt.width, opt.height, "Arrowkeep");
@@ -122,10 +127,8 @@ int main(int argc, char** argv) {
         screen = engine::display::open_offscreen(opt.width, opt.height);
         if (screen) screen->set_auto_draw(false);  // drawn only for the screenshot
     }
-    if (opt.headless)
-        engine::audio::use_silent_backend();
-    else
-        engine::audio::open_device();
+    startup.mark("renderer");
+    engine::audio::use_silent_backend();
 
     engine::input_system input(opt.headless ? engine::input_source::scripted
                                             : engine::input_source::sdl);
@@ -133,15 +136,19 @@ int main(int argc, char** argv) {
     engine::physics_world physics(world);  // leaves the scene when it goes, before the scene
     world.add_system(input);
     if (screen) world.add_system(*screen);
+    bool timing = opt.timing || !opt.headless;
+    world.set_timing(timing);
 
     game::use_offline_ads(!opt.headless);
     if (!engine::assets::load_scene("scenes/" + opt.scene, world))
         engine::log::error("the scene \"" + opt.scene + "\" did not load cleanly");
+    startup.mark("assets");
     if (!game::boot(world, {opt.level, opt.autoplay, opt.item}, error)) {
         std::fprintf(stderr, "arrowkeep: %s\n", error.c_str());
         engine::audio::close();
         return 2;
     }
+    startup.mark("scene");
 
     // A headless run for a screenshot ends with it; one for a level, with the level's result.
     double seconds = opt.seconds.value_or(!opt.headless               ? 0.0
@@ -172,9 +179,24 @@ int main(int argc, char** argv) {
             last = start;
         }
         world.step(dt);
-        timer.add(
+        double frame_ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+                .count();
+        if (!startup.shown()) {
+            startup.first_frame_shown();
+            if (!opt.headless) engine::audio::open_device_in_background();
+        }
+        if (timing) {
+            const engine::frame_cost& cost = world.last_frame_cost();
+            app::frame_timer::parts parts{cost.logic() * 1000, cost.physics * 1000};
+            if (screen && screen->auto_draw()) {
+                parts.draw_build_ms = screen->stats().build_seconds * 1000;
+                parts.draw_calls = screen->stats().draw_calls;
+            }
+            timer.add(frame_ms, parts);
+        } else {
+            timer.add(frame_ms);
+        }
         if (!shot_taken && opt.screenshot_at >= 0 &&
             world.clock().now() + 1e-9 >= opt.screenshot_at)
             take_screenshot();
@@ -200,7 +222,11 @@ int main(int argc, char** argv) {
             {"root_objects", world.roots().size()},
         };
         game::report(report);
-        if (opt.timing || !opt.headless) report["timing"] = timer.summary();
+        if (timing) {
+            report["timing"] = timer.summary();
+            report["timing"]["startup"] =
+                startup.summary({{"audio_open_ms", engine::audio::open_seconds() * 1000}});
+        }
         if (!app::write_report(report, opt.report, error)) {
             std::fprintf(stderr, "arrowkeep: %s\n", error.c_str());
             return 1;

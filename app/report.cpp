@@ -10,23 +10,55 @@
 
 namespace app {
 
+namespace {
+// The value below which the fraction p of the sorted samples lie.
+double percentile(const std::vector<double>& sorted, double p) {
+    return sorted[std::min(sorted.size() - 1,
+                           static_cast<std::size_t>(p * static_cast<double>(sorted.size())))];
+}
+std::vector<double> sorted_copy(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+nlohmann::json spread(const std::vector<double>& samples) {
+    auto sorted = sorted_copy(samples);
+    return {{"p50", percentile(sorted, 0.5)},
+            {"p99", percentile(sorted, 0.99)},
+            {"max", sorted.back()}};
+}
+}  // namespace
+
+void frame_timer::add(double milliseconds, const parts& p) {
+    add(milliseconds);
+    logic_.push_back(p.logic_ms);
+    physics_.push_back(p.physics_ms);
+    if (p.draw_calls >= 0) {
+        draw_build_.push_back(p.draw_build_ms);
+        draw_calls_.push_back(p.draw_calls);
+    }
+}
+
 nlohmann::json frame_timer::summary() const {
     nlohmann::json out = nlohmann::json::object();
     if (samples_.empty()) return out;
-    std::vector<double> sorted = samples_;
-    std::sort(sorted.begin(), sorted.end());
+    std::vector<double> sorted = sorted_copy(samples_);
     double sum = 0;
     for (double v : sorted) sum += v;
-    auto pct = [&](double p) {
-        return sorted[std::min(sorted.size() - 1,
-                               static_cast<std::size_t>(p * static_cast<double>(sorted.size())))];
-    };
     out["frames"] = sorted.size();
     out["mean_ms"] = sum / static_cast<double>(sorted.size());
-    out["p50_ms"] = pct(0.50);
-    out["p95_ms"] = pct(0.95);
-    out["p99_ms"] = pct(0.99);
+    out["p50_ms"] = percentile(sorted, 0.50);
+    out["p95_ms"] = percentile(sorted, 0.95);
+    out["p99_ms"] = percentile(sorted, 0.99);
     out["max_ms"] = sorted.back();
+    if (!logic_.empty()) {
+        out["logic_ms"] = spread(logic_);
+        out["physics_ms"] = spread(physics_);
+    }
+    if (!draw_build_.empty()) {
+        out["draw_build_ms"] = spread(draw_build_);
+        auto calls = sorted_copy(draw_calls_);
+        out["draw_calls"] = {{"p50", percentile(calls, 0.5)}, {"max", calls.back()}};
+    }
     return out;
 }
 

@@ -12,14 +12,21 @@ class scene;
 
 namespace app {
 
-// Wall-clock cost of each frame, for the timing block of the report.
+// Wall-clock cost of each frame, for the timing block of the report: the whole frame, and
+// its budget of logic, physics and building the drawing, with the draw calls it made.
 class frame_timer {
 public:
+    struct parts {
+        double logic_ms = 0, physics_ms = 0, draw_build_ms = 0;
+        int draw_calls = -1;  // -1: nothing was drawn this frame
+    };
     void add(double milliseconds) { samples_.push_back(milliseconds); }
+    void add(double milliseconds, const parts& p);
     nlohmann::json summary() const;
 
 private:
     std::vector<double> samples_;
+    std::vector<double> logic_, physics_, draw_build_, draw_calls_;
 };
 
 // A fingerprint of the scene's state (every object's name and placement), so that two runs

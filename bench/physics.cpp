@@ -5,6 +5,11 @@
 // to a listener on every arrow), the raw world with the same bodies, shapes, joints, filters
 // and a contact listener that only counts. Reported: time per fixed step of each, and the
 // ratio.
+//
+// Then the pile: 10 to 120 ragdolls as the game leaves its dead (every part on "out2", which
+// meets only the ground), stacked in one column or spread in a row, beside the same castle
+// and arrows. Reported per count and arrangement: time per fixed step of the engine and of
+// Box2D alone in the same run, and their ratio.
 
 #include "engine/physics/physics.hpp"
 
@@ -24,7 +29,7 @@ namespace {
 namespace pl = engine::physics_layers;
 using engine::vec2;
 
-constexpr int ragdolls = 60;
+constexpr int battle_ragdolls = 60;
 constexpr int bricks = 200;
 constexpr int arrows = 100;
 constexpr int steps = 500;
@@ -51,8 +56,25 @@ const part_spec parts[] = {
     {{-0.08f, -0.95f}, {0.1f, 0.4f}, false, 7, {-0.08f, -0.735f}, -90, 0},
 };
 
-vec2 ragdoll_at(int i) {
-    return {static_cast<float>(i % 20) * 2.0f, 3.0f + static_cast<float>(i / 20) * 3.0f};
+enum class arrangement { grid, stacked, spread };
+
+// Which ragdolls a run has, where they start, and on which layer their parts are.
+struct crowd {
+    int count = battle_ragdolls;
+    arrangement where = arrangement::grid;
+    int layer = pl::enemy;
+};
+
+vec2 ragdoll_at(const crowd& c, int i) {
+    auto f = static_cast<float>(i);
+    switch (c.where) {
+        case arrangement::stacked:
+            return {4.0f, 3.0f + f * 0.5f};
+        case arrangement::spread:
+            return {f * 0.8f, 3.0f};
+        default:
+            return {static_cast<float>(i % 20) * 2.0f, 3.0f + static_cast<float>(i / 20) * 3.0f};
+    }
 }
 vec2 brick_at(int i) {
     return {-14.0f + static_cast<float>(i % 10) * 0.5f,
@@ -78,7 +100,7 @@ struct engine_scene {
     std::vector<engine::object*> arrow_objects;
     int hits = 0;
 
-    explicit engine_scene(bool hold_limits) {
+    engine_scene(bool hold_limits, const crowd& c) {
         world.set_hold_limits(hold_limits);
         engine::object& ground = s.create("ground");
         ground.set_layer(pl::ground);
@@ -93,13 +115,13 @@ struct engine_scene {
             b.add_component<engine::box_collider>().set_size({0.5f, 0.25f});
         }
 
-        for (int r = 0; r < ragdolls; ++r) {
+        for (int r = 0; r < c.count; ++r) {
             engine::object& root = s.create("ragdoll");
-            root.set_position(ragdoll_at(r));
+            root.set_position(ragdoll_at(c, r));
             std::vector<engine::rigidbody*> bodies;
             for (const part_spec& p : parts) {
                 engine::object& o = s.create("part", &root);
-                o.set_layer(pl::enemy);
+                o.set_layer(c.layer);
                 o.set_local_position(p.at);
                 auto& rb = o.add_component<engine::rigidbody>();
                 rb.set_mass(p.size.x * p.size.y);
@@ -163,12 +185,12 @@ struct counting_listener final : b2ContactListener {
 
 // The same layers as the engine, packed into Box2D's sixteen bits.
 b2Filter raw_filter(int layer) {
-    const int used[] = {pl::ground, pl::player, pl::player_projectile, pl::enemy};
+    const int used[] = {pl::ground, pl::player, pl::player_projectile, pl::enemy, pl::out2};
     b2Filter f;
     f.maskBits = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         if (used[i] == layer) f.categoryBits = static_cast<uint16>(1u << i);
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < 5; ++k)
             if (used[i] == layer && pl::collides(layer, used[k]))
                 f.maskBits = static_cast<uint16>(f.maskBits | (1u << k));
     }
@@ -208,13 +230,13 @@ struct raw_scene {
         b->CreateFixture(&f);
     }
 
-    explicit raw_scene(bool) {
+    raw_scene(bool, const crowd& who) {
         world.SetContactListener(&listener);
         box(body(b2_staticBody, {0, -0.5f}), {200, 1}, pl::ground);
         for (int i = 0; i < bricks; ++i)
             box(body(b2_staticBody, brick_at(i)), {0.5f, 0.25f}, pl::player);
-        for (int r = 0; r < ragdolls; ++r) {
-            vec2 at = ragdoll_at(r);
+        for (int r = 0; r < who.count; ++r) {
+            vec2 at = ragdoll_at(who, r);
             std::vector<b2Body*> bodies;
             for (const part_spec& p : parts) {
                 b2Body* b = body(b2_dynamicBody, at + p.at);
@@ -225,10 +247,10 @@ struct raw_scene {
                     f.shape = &c;
                     f.density = 1;
                     f.friction = 0.4f;
-                    f.filter = raw_filter(pl::enemy);
+                    f.filter = raw_filter(who.layer);
                     b->CreateFixture(&f);
                 } else {
-                    box(b, p.size, pl::enemy);
+                    box(b, p.size, who.layer);
                 }
                 set_mass(b, p.size.x * p.size.y);
                 bodies.push_back(b);
@@ -273,12 +295,25 @@ struct raw_scene {
 
 // --- runs ----------------------------------------------------------------------------------
 
+int awake_bodies(const engine_scene& sc) {
+    int n = 0;
+    for (auto* rb : sc.s.find_all<engine::rigidbody>()) n += rb->in_world() && rb->awake();
+    return n;
+}
+int awake_bodies(const raw_scene& sc) {
+    int n = 0;
+    for (const b2Body* b = sc.world.GetBodyList(); b; b = b->GetNext())
+        n += b->GetType() == b2_dynamicBody && b->IsEnabled() && b->IsAwake();
+    return n;
+}
+
 template <class Scene>
-double timed_run(bool hold_limits, int& hits) {
-    auto scenario = std::make_unique<Scene>(hold_limits);
+double timed_run(bool hold_limits, int& hits, const crowd& c = {}, int* awake = nullptr) {
+    auto scenario = std::make_unique<Scene>(hold_limits, c);
     auto start = std::chrono::steady_clock::now();
     for (int n = 0; n < steps; ++n) scenario->step(n);
     auto end = std::chrono::steady_clock::now();
+    if (awake) *awake = awake_bodies(*scenario);
     if constexpr (std::is_same_v<Scene, engine_scene>)
         hits = scenario->hits;
     else
@@ -334,6 +369,53 @@ void battle_scene(benchmark::State& state) {
 
 BENCHMARK(battle_scene)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
+// The dead as the game leaves them, 10 to 120, stacked or spread; the engine and Box2D alone
+// take turns, as above.
+struct pile_result {
+    int count = 0;
+    bool stacked = false;
+    double engine_ms = 0, raw_ms = 0;
+};
+std::vector<pile_result> pile_results;
+
+void corpse_pile(benchmark::State& state) {
+    engine::register_physics_components();
+    crowd c;
+    c.count = static_cast<int>(state.range(0));
+    c.where = state.range(1) ? arrangement::stacked : arrangement::spread;
+    c.layer = pl::out2;
+    double e_total = 0, r_total = 0;
+    int hits = 0, turn = 0, engine_awake = 0, raw_awake = 0;
+    for (auto _ : state) {
+        double e = 0, r = 0;
+        for (int k = 0; k < 2; ++k) {
+            if ((turn + k) % 2 == 0)
+                e = timed_run<engine_scene>(true, hits, c, &engine_awake);
+            else
+                r = timed_run<raw_scene>(false, hits, c, &raw_awake);
+        }
+        ++turn;
+        e_total += e;
+        r_total += r;
+        state.SetIterationTime(e);
+    }
+    double n = static_cast<double>(state.iterations()) * steps;
+    state.counters["engine_ms_per_step"] = e_total / n * 1000;
+    state.counters["box2d_ms_per_step"] = r_total / n * 1000;
+    state.counters["ratio"] = e_total / r_total;
+    // Arrows are always awake; the rest are the dead that never settled.
+    state.counters["engine_awake_at_end"] = engine_awake;
+    state.counters["box2d_awake_at_end"] = raw_awake;
+    pile_results.push_back(
+        {c.count, c.where == arrangement::stacked, e_total / n * 1000, r_total / n * 1000});
+}
+
+BENCHMARK(corpse_pile)
+    ->ArgsProduct({{10, 30, 60, 120}, {1, 0}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -347,6 +429,20 @@ int main(int argc, char** argv) {
             last_totals.engine * per_step, last_totals.raw * per_step,
             last_totals.engine / last_totals.raw, last_totals.loose * per_step,
             last_totals.loose / last_totals.raw);
+    }
+    if (!pile_results.empty()) {
+        std::printf("\nthe dead, per fixed step (engine / Box2D alone / ratio):\n");
+        for (const pile_result& r : pile_results)
+            std::printf("  %3d %-8s %.3f ms / %.3f ms / %.2f\n", r.count,
+                        r.stacked ? "stacked" : "spread", r.engine_ms, r.raw_ms,
+                        r.engine_ms / r.raw_ms);
+        auto find = [](int count, bool stacked) {
+            for (const pile_result& r : pile_results)
+                if (r.count == count && r.stacked == stacked) return r.engine_ms;
+            return 0.0;
+        };
+        if (find(60, true) > 0)
+            std::printf("  stacked 120 / 60: %.2fx\n", find(120, true) / find(60, true));
     }
     benchmark::Shutdown();
     return 0;

@@ -41,8 +41,20 @@ void fading::on_create() {
     __active(false, {});
 }
 
+void fading::hurry() {
+    if (!waiting_) return;
+    waiting_ = false;
+    stop_all_routines();
+    m_time_offest = 0;
+    start_routine(fade());
+}
+
 engine::routine fading::fade() {
-    if (m_time_offest > 0) co_await engine::seconds(m_time_offest);
+    if (m_time_offest > 0) {
+        waiting_ = true;
+        co_await engine::seconds(m_time_offest);
+        waiting_ = false;
+    }
     destroy_all(m_destroy_afterOffest);
     if (renderers.empty())
         for (engine::sprite* s : owner().get_components_in_children<engine::sprite>())

@@ -33,9 +33,13 @@ public:
     fading& __active() { return __active(true, {}); }
 
     void on_create() override;
+    // Ends the wait before the fade at once, if it is still waiting: the oldest of too many
+    // dead bodies goes first.
+    void hurry();
 
 private:
     engine::routine fade();
+    bool waiting_ = false;
 
     // Placed in an asset with m_autoActive: follows the frame-rate monitor's switches.
     bool follows_quality_ = false;

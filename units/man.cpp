@@ -1,5 +1,6 @@
 #include "units/man.hpp"
 
+#include <deque>
 #include <stdexcept>
 
 #include "engine/anim/clip_animation.hpp"
@@ -48,6 +49,23 @@ int layer_out2() {
 // The wings' own animation, if they have one.
 engine::clip_animation* wings_animation(engine::object* wings) {
     return wings ? wings->get_component_in_children<engine::clip_animation>(true) : nullptr;
+}
+
+// The dead still lying about, oldest first. Past the cap the oldest starts to fade at once,
+// so a long fight at the wall never piles up more bodies than the physics can carry.
+constexpr std::size_t most_bodies = 40;
+std::deque<engine::handle<fading>>& lying_bodies() {
+    static std::deque<engine::handle<fading>> list;
+    return list;
+}
+void lay_down(fading& f) {
+    auto& list = lying_bodies();
+    std::erase_if(list, [](const engine::handle<fading>& h) { return !h.get(); });
+    list.emplace_back(&f);
+    while (list.size() > most_bodies) {
+        if (fading* oldest = list.front().get()) oldest->hurry();
+        list.pop_front();
+    }
 }
 
 }  // namespace
@@ -242,7 +260,7 @@ void man::kill() {
                 s->order = -1;
             }
     float wait = owner().name() == "shape2" ? 7.0f : 5.0f;
-    fading::CreateSimple(owner(), wait, 1).__active(true, {});
+    lay_down(fading::CreateSimple(owner(), wait, 1).__active(true, {}));
     if (engine::object* w = weabon_created_object.get(); w && !w->destroyed())
         w->owner_scene().destroy(*w, 5);
 }

@@ -9,6 +9,14 @@ void use_silent_backend();
 // Opens the default sound device. Without one, logs one warning, plays silently and returns
 // false.
 bool open_device();
+// Opens the sound device on a thread of its own and returns at once: sound stays silent (what
+// is played meanwhile is not heard) until the device is ready, and from the next sound on it
+// is. Meant for start-up, so the first frame never waits for the device.
+void open_device_in_background();
+// Whether a background opening is still under way.
+bool opening();
+// Seconds the last device opening took, once it is done (0 before).
+double open_seconds();
 // Stops every sound and closes the device (if open); sound is silent afterwards.
 void close();
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace engine {
 class sound_clip;
@@ -40,7 +41,11 @@ backend& current();
 std::uint32_t next_stamp();
 
 std::unique_ptr<backend> make_silent_backend();
-// nullptr (and one warning logged) when no device can be opened.
-std::unique_ptr<backend> make_device_backend();
+// nullptr when no device can be opened, with one warning logged, or when `failure` is given
+// (off the main thread, where nothing may be logged) put there instead.
+std::unique_ptr<backend> make_device_backend(std::string* failure = nullptr);
+// Frees what SDL keeps for a thread it did not start (its error text); called by such a
+// thread before it ends.
+void release_thread_state();
 
 }  // namespace engine::audio

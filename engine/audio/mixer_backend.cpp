@@ -165,14 +165,20 @@ private:
 
 }  // namespace
 
-std::unique_ptr<backend> make_device_backend() {
+std::unique_ptr<backend> make_device_backend(std::string* failure) {
+    auto fail = [&](std::string message) {
+        if (failure)
+            *failure = std::move(message);
+        else
+            log::warning(message);
+    };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log::warning(std::string("no sound device (") + SDL_GetError() + "); sound is silent");
+        fail(std::string("no sound device (") + SDL_GetError() + "); sound is silent");
         return nullptr;
     }
     if (Mix_OpenAudio(wanted_rate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log::warning(std::string("the sound device did not open (") + Mix_GetError() +
-                     "); sound is silent");
+        fail(std::string("the sound device did not open (") + Mix_GetError() +
+             "); sound is silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         return nullptr;
@@ -183,5 +189,7 @@ std::unique_ptr<backend> make_device_backend() {
     Mix_QuerySpec(&rate, &format, &channels);
     return std::make_unique<mixer_backend>(rate);
 }
+
+void release_thread_state() { SDL_TLSCleanup(); }
 
 }  // namespace engine::audio

@@ -106,6 +106,7 @@ void object::set_parent(object* new_parent, bool keep_world) {
 
     auto self = scene_->release(*this);
     parent_ = new_parent;
+    moved();
     if (new_parent)
         new_parent->children_.push_back(std::move(self));
     else
@@ -115,8 +116,10 @@ void object::set_parent(object* new_parent, bool keep_world) {
         set_position(world_pos);
         set_rotation(world_rot);
         vec2 ps = new_parent ? new_parent->lossy_scale() : vec2{1, 1};
-        local_scale_.x = ps.x != 0 ? world_scale.x / ps.x : world_scale.x;
-        local_scale_.y = ps.y != 0 ? world_scale.y / ps.y : world_scale.y;
+        vec3 scale = local_scale_;
+        scale.x = ps.x != 0 ? world_scale.x / ps.x : world_scale.x;
+        scale.y = ps.y != 0 ? world_scale.y / ps.y : world_scale.y;
+        store(local_scale_, scale);
     }
 
     std::vector<handle<component>> list;
@@ -129,7 +132,11 @@ void object::set_parent(object* new_parent, bool keep_world) {
 }
 
 affine object::local_matrix() const {
-    return affine::trs(local_position_.xy(), local_rotation_, local_scale_.xy());
+    if (!local_cached_) {
+        local_matrix_ = affine::trs(local_position_.xy(), local_rotation_, local_scale_.xy());
+        local_cached_ = true;
+    }
+    return local_matrix_;
 }
 
 affine object::world_matrix() const {
@@ -162,7 +169,7 @@ void object::set_position(vec3 p) {
     float parent_z = 0;
     for (const object* o = parent_; o; o = o->parent_) parent_z += o->local_position_.z;
     vec2 local = parent_ ? parent_->world_matrix().inverse().point(p.xy()) : p.xy();
-    local_position_ = {local, p.z - parent_z};
+    store(local_position_, vec3{local, p.z - parent_z});
 }
 
 float object::rotation() const {
@@ -172,7 +179,7 @@ float object::rotation() const {
 }
 
 void object::set_rotation(float degrees) {
-    local_rotation_ = degrees - (parent_ ? parent_->rotation() : 0.0f);
+    store(local_rotation_, degrees - (parent_ ? parent_->rotation() : 0.0f));
 }
 
 vec2 object::lossy_scale() const {

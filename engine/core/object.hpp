@@ -3,6 +3,8 @@
 // ordered list of components.
 
 #include <any>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,13 +58,24 @@ public:
 
     // Placement: local values.
     vec3 local_position() const { return local_position_; }
-    void set_local_position(vec3 p) { local_position_ = p; }
-    void set_local_position(vec2 p) { local_position_ = {p, local_position_.z}; }
+    void set_local_position(vec3 p) { store(local_position_, p); }
+    void set_local_position(vec2 p) { store(local_position_, vec3{p, local_position_.z}); }
     float local_rotation() const { return local_rotation_; }  // degrees, counter-clockwise
-    void set_local_rotation(float degrees) { local_rotation_ = degrees; }
+    void set_local_rotation(float degrees) { store(local_rotation_, degrees); }
     vec3 local_scale() const { return local_scale_; }
-    void set_local_scale(vec3 s) { local_scale_ = s; }
-    void set_local_scale(vec2 s) { local_scale_ = {s, local_scale_.z}; }
+    void set_local_scale(vec3 s) { store(local_scale_, s); }
+    void set_local_scale(vec2 s) { store(local_scale_, vec3{s, local_scale_.z}); }
+
+    // When the placement last changed: a stamp from one counter that only grows, renewed by
+    // every change of the local values or of the parent. The largest stamp along the chain of
+    // parents (placement_stamp_in_chain) tells whether the world placement may have moved
+    // since it was last read, without computing it.
+    std::uint64_t placement_stamp() const { return placed_; }
+    std::uint64_t placement_stamp_in_chain() const {
+        std::uint64_t s = placed_;
+        for (const object* o = parent_; o; o = o->parent_) s = s > o->placed_ ? s : o->placed_;
+        return s;
+    }
 
     // Placement: world values. The world rotation is the sum of the rotations above; the
     // overall scale the product of the scales above (negative where mirrored).
@@ -171,6 +184,18 @@ private:
             if (include_inactive || ch->active_self_) ch->collect<T>(out, include_inactive);
     }
     bool parent_active() const { return !parent_ || parent_->active_in_hierarchy_; }
+    // A placement value is stored as given; only a change of its bits counts as a move, so
+    // writing back the same pose keeps the cached matrix.
+    template <class T>
+    void store(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        moved();
+    }
+    void moved() {
+        placed_ = ++placement_clock_;
+        local_cached_ = false;
+    }
 
     scene* scene_;
     std::string name_;
@@ -187,7 +212,11 @@ private:
     vec3 local_position_;
     float local_rotation_ = 0;
     vec3 local_scale_{1, 1, 1};
+    std::uint64_t placed_ = ++placement_clock_;
+    mutable bool local_cached_ = false;
+    mutable affine local_matrix_;
     draw_pose_t draw_pose_;
+    static inline std::uint64_t placement_clock_ = 0;
 };
 
 }  // namespace engine

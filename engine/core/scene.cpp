@@ -1,6 +1,7 @@
 #include "engine/core/scene.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 #include "engine/core/registry.hpp"
@@ -310,7 +311,19 @@ void scene::compact_lists() {
     }
 }
 
+namespace {
+using steady = std::chrono::steady_clock;
+double seconds_between(steady::time_point a, steady::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+}  // namespace
+
 void scene::step(double frame_seconds) {
+    steady::time_point began;
+    if (timing_) {
+        cost_ = {};
+        began = steady::now();
+    }
     scene* outer = current_scene;
     current_scene = this;
     for_each_system(&scene_system::frame_begin);
@@ -320,7 +333,7 @@ void scene::step(double frame_seconds) {
     for (int i = 0; i < steps; ++i) {
         clock_.begin_fixed_step();
         run_list(fixed_list, &component::on_fixed_update);
-        for_each_system(&scene_system::fixed_step);
+        for_each_system_timed(&scene_system::fixed_step, cost_.physics);
         routines_.resume_fixed_step(clock_.now());
         clock_.end_fixed_step();
         run_starts();
@@ -336,8 +349,16 @@ void scene::step(double frame_seconds) {
     dead_components_.clear();
     dead_objects_.clear();
 
-    for_each_system(&scene_system::draw);
+    for_each_system_timed(&scene_system::draw, cost_.draw);
     current_scene = outer ? outer : this;
+    if (timing_) cost_.total = seconds_between(began, steady::now());
+}
+
+void scene::for_each_system_timed(void (scene_system::*hook)(scene&), double& into) {
+    if (!timing_) return for_each_system(hook);
+    auto began = steady::now();
+    for_each_system(hook);
+    into += seconds_between(began, steady::now());
 }
 
 void scene::for_each_system(void (scene_system::*hook)(scene&)) {

@@ -27,6 +27,15 @@ public:
     virtual void object_destroyed(object&) {}
 };
 
+// Wall-clock cost of one frame and of the systems' hooks inside it, in seconds. Measured only
+// while the scene's timing is on, so ordinary runs pay nothing for it.
+struct frame_cost {
+    double total = 0;    // the whole step
+    double physics = 0;  // the systems' fixed-step hooks
+    double draw = 0;     // the systems' draw hooks
+    double logic() const { return total - physics - draw; }
+};
+
 class scene {
 public:
     // A scene that is not made current never becomes what game code talks to (the prefab
@@ -71,6 +80,8 @@ public:
     void step(double frame_seconds);
     void set_focus(bool focused);
     bool focused() const { return focused_; }
+    void set_timing(bool on) { timing_ = on; }
+    const frame_cost& last_frame_cost() const { return cost_; }
 
     engine::game_clock& clock() { return clock_; }
     const engine::game_clock& clock() const { return clock_; }
@@ -99,6 +110,8 @@ private:
     void bring_up(component& c);  // create and enable a component on an active object
     void run_starts();
     void for_each_system(void (scene_system::*hook)(scene&));
+    // The same, adding its wall-clock time to `into` while timing is on.
+    void for_each_system_timed(void (scene_system::*hook)(scene&), double& into);
     void run_list(int list, void (component::*call)());
     void compact_lists();
     void run_destructions();
@@ -121,6 +134,8 @@ private:
     engine::game_clock clock_;
     routine_scheduler routines_;
     bool focused_ = true;
+    bool timing_ = false;
+    frame_cost cost_;
     scene* previous_ = nullptr;
 };
 

@@ -110,6 +110,12 @@ private:
     physics_world* world_ = nullptr;
     rigidbody* body_owner_ = nullptr;
     b2Body* own_body_ = nullptr;  // a static collider's own body
+    // The pose its own body last followed, and the placement stamp it was read at.
+    struct {
+        vec2 position;
+        float angle = 0;
+    } followed_;
+    std::uint64_t followed_stamp_ = 0;
     std::vector<b2Fixture*> fixtures_;
     affine relative_;  // collider-local to body frame, as built
     std::uint32_t serial_;

@@ -137,7 +137,11 @@ private:
     std::vector<collider*> colliders_;
     int world_index_ = -1;
     pose previous_, current_;  // the last two steps, for drawing
-    bool mirrored_ = false;    // the object's overall x scale is negative
+    // The pose a body that follows its object last read, and the placement stamp of the
+    // object's chain then: an unchanged stamp means the same pose, with no matrix to compute.
+    pose followed_;
+    std::uint64_t followed_stamp_ = 0;
+    bool mirrored_ = false;  // the object's overall x scale is negative
     // The placement written last; a different one means game code moved the object.
     vec2 written_position_;
     float written_rotation_ = 0;

@@ -180,6 +180,20 @@ void wake_touching(b2Body* b) {
 
 }  // namespace
 
+// The world pose of a followed object, computed again only when something in its chain of
+// parents was placed since the last time.
+template <class Pose>
+body_pose world_state::followed_pose(const object& o, Pose& last, std::uint64_t& stamp) {
+    std::uint64_t now = o.placement_stamp_in_chain();
+    if (now != stamp) {
+        body_pose p = pose_from(cache.world_of(o));
+        last.position = p.position;
+        last.angle = p.angle;
+        stamp = now;
+    }
+    return {last.position, last.angle};
+}
+
 void world_state::follow_objects(float dt) {
     cache.clear();
     for (rigidbody* rb : bodies) {
@@ -199,7 +213,7 @@ void world_state::follow_objects(float dt) {
             rb->remember_placement();
             continue;
         }
-        body_pose p = pose_from(cache.world_of(o));
+        body_pose p = followed_pose(o, rb->followed_, rb->followed_stamp_);
         if (rb->kind_ == body_type::kinematic && rb->simulated_) {
             vec2 move = p.position - from_b2(b->GetPosition());
             float turn = delta_angle(b->GetAngle() * rad_to_deg, p.angle);
@@ -219,7 +233,7 @@ void world_state::follow_objects(float dt) {
         }
     }
     for (collider* c : statics) {
-        body_pose p = pose_from(cache.world_of(c->owner()));
+        body_pose p = followed_pose(c->owner(), c->followed_, c->followed_stamp_);
         if (moved(c->own_body_, p)) {
             place(c->own_body_, p);
             wake_touching(c->own_body_);

@@ -124,6 +124,8 @@ private:
     void refilter_all();
     void build_waiting_joints();
     void follow_objects(float dt);
+    template <class Pose>
+    body_pose followed_pose(const object& o, Pose& last, std::uint64_t& stamp);
     void apply_effectors();
     void hold_limits();
     // The bodies joined to `from` without going through `cut`; false when that side cannot

@@ -13,6 +13,11 @@ void painter::clear() {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
+    for (std::size_t i = 0; i < batches_in_use_; ++i) batch_indices_[i].clear();
+    batches_in_use_ = 0;
+    batch_boxes_.clear();
+    shape_.clear();
+    settled_ = true;
     layer_ = 0;
     texture_ = nullptr;
     clip_ = {};
@@ -24,15 +29,70 @@ void painter::set_transform(const affine& m) {
 }
 
 void painter::use(void* texture) {
-    if (!batches_.empty()) {
-        const batch& last = batches_.back();
-        if (last.layer == layer_ && last.texture == texture && last.clip == clip_) return;
-        if (last.index_count == 0) {
-            batches_.back() = {layer_, texture, clip_, last.first_index, 0};
-            return;
-        }
+    shape_texture_ = texture;
+    shape_first_vertex_ = static_cast<int>(vertices_.size());
+    shape_.clear();
+}
+
+void painter::end_shape() {
+    if (shape_.empty()) return;
+    box b{vertices_[static_cast<std::size_t>(shape_first_vertex_)].x,
+          vertices_[static_cast<std::size_t>(shape_first_vertex_)].y, 0, 0};
+    b.x1 = b.x0;
+    b.y1 = b.y0;
+    for (std::size_t i = static_cast<std::size_t>(shape_first_vertex_); i < vertices_.size(); ++i) {
+        b.x0 = std::min(b.x0, vertices_[i].x);
+        b.x1 = std::max(b.x1, vertices_[i].x);
+        b.y0 = std::min(b.y0, vertices_[i].y);
+        b.y1 = std::max(b.y1, vertices_[i].y);
     }
-    batches_.push_back({layer_, texture, clip_, static_cast<int>(indices_.size()), 0});
+    // What a clip rectangle hides cannot cover anything.
+    if (clip_.on) {
+        b.x0 = std::max(b.x0, static_cast<float>(clip_.x));
+        b.y0 = std::max(b.y0, static_cast<float>(clip_.y));
+        b.x1 = std::min(b.x1, static_cast<float>(clip_.x + clip_.w));
+        b.y1 = std::min(b.y1, static_cast<float>(clip_.y + clip_.h));
+    }
+    // The nearest batch of this layer with the same texture and clip, unless something drawn
+    // after it lies under this shape. A few steps back find nearly every match.
+    constexpr std::size_t look_back = 24;
+    std::size_t target = batches_.size();
+    for (std::size_t k = 0; k < std::min(look_back, batches_.size()); ++k) {
+        std::size_t j = batches_.size() - 1 - k;
+        const batch& bt = batches_[j];
+        if (bt.layer != layer_) break;
+        if (bt.texture == shape_texture_ && bt.clip == clip_) {
+            target = j;
+            break;
+        }
+        if (batch_boxes_[j].overlaps(b)) break;
+    }
+    if (target == batches_.size()) {
+        batches_.push_back({layer_, shape_texture_, clip_, 0, 0});
+        batch_boxes_.push_back(b);
+        if (batch_indices_.size() < batches_.size()) batch_indices_.emplace_back();
+        batches_in_use_ = batches_.size();
+    } else {
+        box& into = batch_boxes_[target];
+        into = {std::min(into.x0, b.x0), std::min(into.y0, b.y0), std::max(into.x1, b.x1),
+                std::max(into.y1, b.y1)};
+    }
+    auto& list = batch_indices_[target];
+    list.insert(list.end(), shape_.begin(), shape_.end());
+    batches_[target].index_count += static_cast<int>(shape_.size());
+    shape_.clear();
+    settled_ = false;
+}
+
+void painter::settle() const {
+    if (settled_) return;
+    indices_.clear();
+    for (std::size_t i = 0; i < batches_.size(); ++i) {
+        batches_[i].first_index = static_cast<int>(indices_.size());
+        const auto& list = batch_indices_[i];
+        indices_.insert(indices_.end(), list.begin(), list.end());
+    }
+    settled_ = true;
 }
 
 int painter::add(vec2 local, rgba8 c, vec2 uv) {
@@ -42,10 +102,9 @@ int painter::add(vec2 local, rgba8 c, vec2 uv) {
 }
 
 void painter::index(int a, int b, int c) {
-    indices_.push_back(a);
-    indices_.push_back(b);
-    indices_.push_back(c);
-    batches_.back().index_count += 3;
+    shape_.push_back(a);
+    shape_.push_back(b);
+    shape_.push_back(c);
 }
 
 int painter::segments_for(float radius, float arc_fraction) const {
@@ -63,6 +122,7 @@ void painter::rect(vec2 min, vec2 max, const color& c) {
     int a = add(min, k), b = add({max.x, min.y}, k), d = add(max, k), e = add({min.x, max.y}, k);
     index(a, b, d);
     index(a, d, e);
+    end_shape();
 }
 
 void painter::convex(const std::vector<vec2>& outline, const color& c) {
@@ -73,6 +133,7 @@ void painter::convex(const std::vector<vec2>& outline, const color& c) {
     for (std::size_t i = 1; i < outline.size(); ++i) add(outline[i], k);
     int n = static_cast<int>(outline.size());
     for (int i = 1; i + 1 < n; ++i) index(first, first + i, first + i + 1);
+    end_shape();
 }
 
 void painter::ellipse(vec2 centre, vec2 radii, const color& c) {
@@ -134,6 +195,7 @@ void painter::polygon(const std::vector<vec2>& points, const color& c) {
     for (vec2 p : points) add(p, k);
     for (std::size_t i = 0; i + 2 < tris.size(); i += 3)
         index(first + tris[i], first + tris[i + 1], first + tris[i + 2]);
+    end_shape();
 }
 
 void painter::polyline(const std::vector<vec2>& points, float width, const color& c, bool closed) {
@@ -169,6 +231,7 @@ void painter::polyline(const std::vector<vec2>& points, float width, const color
         index(a, a + 1, b + 1);
         index(a, b + 1, b);
     }
+    end_shape();
 }
 
 void painter::image(texture_ref t, vec2 min, vec2 max, const color& tint, vec2 uv_min,
@@ -183,6 +246,15 @@ void painter::image(texture_ref t, vec2 min, vec2 max, const color& tint, vec2 u
     int e = add({min.x, max.y}, k, {uv_min.x, uv_min.y});
     index(a, b, d);
     index(a, d, e);
+    end_shape();
+}
+
+void painter::text(const text_layout& t, vec2 top_left, float units_per_pixel, const color& tint) {
+    for (const glyph_quad& g : t.glyphs)
+        image(g.atlas,
+              {top_left.x + g.min.x * units_per_pixel, top_left.y - g.max.y * units_per_pixel},
+              {top_left.x + g.max.x * units_per_pixel, top_left.y - g.min.y * units_per_pixel},
+              tint, g.uv_min, g.uv_max);
 }
 
 std::vector<int> triangulate(const std::vector<vec2>& points) {

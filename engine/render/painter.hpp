@@ -1,8 +1,13 @@
 #pragma once
 // The painter builds one frame's geometry: every shape becomes triangles in a shared vertex
-// and index list, and consecutive triangles that share a sorting layer, a texture and a clip
-// rectangle form one batch, which the backend sends as one draw call. Shapes are given in
-// local coordinates and mapped to pixels (top-left origin, y down) by the current transform.
+// and index list, and triangles that share a sorting layer, a texture and a clip rectangle
+// form one batch, which the backend sends as one draw call. Shapes are given in local
+// coordinates and mapped to pixels (top-left origin, y down) by the current transform.
+//
+// A shape joins the latest batch of its layer with its texture and clip when none of the
+// batches drawn after that one overlaps it: drawing it earlier then changes no pixel, so
+// text and shapes that take turns (a label on each button) cost two batches, not one per
+// control. Where shapes do overlap, they keep the order they were given in.
 
 #include <cstdint>
 #include <string>
@@ -41,15 +46,31 @@ struct text_request {
     text_align align = text_align::left;
 };
 
-// Where images and rendered text come from (the SDL backend, or nothing in pure tests).
+// One glyph of a laid-out text: where it goes in the text's block (pixels, top-left origin,
+// y down) and where it sits in its atlas.
+struct glyph_quad {
+    texture_ref atlas;
+    vec2 min, max;        // in the block
+    vec2 uv_min, uv_max;  // in the atlas; (0,0) is its top-left corner
+};
+
+// A text set in glyphs: white on clear, to be tinted by the vertex colour, in a block of
+// width x height pixels.
+struct text_layout {
+    int width = 0, height = 0;
+    std::vector<glyph_quad> glyphs;
+};
+
+// Where images and text come from (the SDL backend, or nothing in pure tests).
 class texture_source {
 public:
     virtual ~texture_source() = default;
     // Relative paths are under the asset root. An empty ref if it cannot be loaded.
     virtual texture_ref image(const std::string& path) = 0;
-    // White text on a clear background, to be tinted by the vertex colour. The pixel size
-    // asked for may be rounded; the ref gives the real extent.
-    virtual texture_ref text(const text_request& request) = 0;
+    // The text's glyphs, from atlases shared by every text: texts of one size then draw from
+    // one texture and share batches. Null if there is nothing to draw (no font, no text).
+    // The layout stays valid until the end of the frame.
+    virtual const text_layout* text(const text_request& request) = 0;
 };
 
 struct clip_rect {
@@ -98,13 +119,32 @@ public:
     // A textured quad; uv (0,0) is the image's top-left corner.
     void image(texture_ref t, vec2 min, vec2 max, const color& tint, vec2 uv_min = {0, 0},
                vec2 uv_max = {1, 1});
+    // A laid-out text: its block's top-left corner at `top_left`, `units_per_pixel` local
+    // units for each pixel of the layout (local y runs up).
+    void text(const text_layout& t, vec2 top_left, float units_per_pixel, const color& tint);
 
     const std::vector<vertex>& vertices() const { return vertices_; }
-    const std::vector<int>& indices() const { return indices_; }
-    const std::vector<batch>& batches() const { return batches_; }
+    const std::vector<int>& indices() const {
+        settle();
+        return indices_;
+    }
+    const std::vector<batch>& batches() const {
+        settle();
+        return batches_;
+    }
 
 private:
+    struct box {
+        float x0, y0, x1, y1;
+        bool overlaps(const box& o) const {
+            return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+        }
+    };
+    // Starts a shape drawn with `texture`; end_shape puts it in its batch.
     void use(void* texture);
+    void end_shape();
+    // Lays the batches' triangles out one batch after another, for the backend.
+    void settle() const;
     int add(vec2 local, rgba8 c, vec2 uv = {});
     void index(int a, int b, int c);
     int segments_for(float radius_local, float arc_fraction) const;
@@ -116,8 +156,17 @@ private:
     void* texture_ = nullptr;
     clip_rect clip_;
     std::vector<vertex> vertices_;
-    std::vector<int> indices_;
-    std::vector<batch> batches_;
+    // The shape being built: its texture, first vertex and triangles.
+    void* shape_texture_ = nullptr;
+    int shape_first_vertex_ = 0;
+    std::vector<int> shape_;
+    // Per batch while building: its triangles and the pixels they may cover.
+    std::vector<std::vector<int>> batch_indices_;
+    std::vector<box> batch_boxes_;
+    std::size_t batches_in_use_ = 0;  // batch_indices_ keeps its lists between frames
+    mutable std::vector<int> indices_;
+    mutable std::vector<batch> batches_;
+    mutable bool settled_ = true;
 };
 
 // Ear clipping: triangle indices into `points` for a simple polygon; empty if degenerate.

@@ -20,14 +20,14 @@ void world_text::build(painter& p, const affine& view) {
     float wanted = size * p.pixel_scale();
     if (wanted < 1) return;
     int px = text_pixel_step(wanted);
-    texture_ref t = p.textures()->text({text, px, bold, 0, align});
+    const text_layout* t = p.textures()->text({text, px, bold, 0, align});
     if (!t) return;
-    // The font was rendered at px pixels to the em; map those to `size` world units.
+    // The font was set at px pixels to the em; map those to `size` world units.
     float units_per_pixel = size / static_cast<float>(px);
-    float w = static_cast<float>(t.width) * units_per_pixel;
-    float h = static_cast<float>(t.height) * units_per_pixel;
+    float w = static_cast<float>(t->width) * units_per_pixel;
+    float h = static_cast<float>(t->height) * units_per_pixel;
     float left = align == text_align::left ? 0 : (align == text_align::center ? -w / 2 : -w);
-    p.image(t, {left, -h / 2}, {left + w, h / 2}, color);
+    p.text(*t, {left, h / 2}, units_per_pixel, color);
 }
 
 }  // namespace engine

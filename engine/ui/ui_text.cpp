@@ -12,9 +12,10 @@ void ui_text::build_ui(painter& p, const ui_frame& f) {
     int px = text_pixel_step(wanted);
     float per_pixel = units / static_cast<float>(px);  // canvas units per texture pixel
     int wrap_px = wrap ? static_cast<int>(f.area.size.x / per_pixel) : 0;
-    texture_ref t = p.textures()->text({text, px, bold, std::max(0, wrap_px), align});
+    const text_layout* t = p.textures()->text({text, px, bold, std::max(0, wrap_px), align});
     if (!t) return;
-    float w = static_cast<float>(t.width) * per_pixel, h = static_cast<float>(t.height) * per_pixel;
+    float w = static_cast<float>(t->width) * per_pixel;
+    float h = static_cast<float>(t->height) * per_pixel;
     const rect& r = f.area;
     float x = align == text_align::left     ? r.min.x
               : align == text_align::center ? r.centre().x - w / 2
@@ -22,7 +23,7 @@ void ui_text::build_ui(painter& p, const ui_frame& f) {
     float y = valign == vertical_align::bottom   ? r.min.y
               : valign == vertical_align::middle ? r.centre().y - h / 2
                                                  : r.max().y - h;
-    p.image(t, {x, y}, {x + w, y + h}, color);
+    p.text(*t, {x, y + h}, per_pixel, color);
 }
 
 }  // namespace engine

@@ -45,6 +45,25 @@ TEST(program, a_headless_run_prints_a_json_report) {
     fs::remove_all(data);
 }
 
+TEST(program, timing_gives_the_frame_budget_and_the_way_to_the_first_frame) {
+    auto r = run("--headless --seconds 1 --timing --report -", "", output::standard_only);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto timing = nlohmann::json::parse(r.out)["timing"];
+    EXPECT_EQ(timing["frames"], 60);
+    for (const char* part : {"logic_ms", "physics_ms"}) {
+        ASSERT_TRUE(timing.contains(part)) << part;
+        EXPECT_LE(timing[part]["p50"].get<double>(), timing[part]["p99"].get<double>()) << part;
+        EXPECT_LE(timing[part]["p99"].get<double>(), timing[part]["max"].get<double>()) << part;
+        EXPECT_GT(timing[part]["max"].get<double>(), 0) << part;
+    }
+    EXPECT_FALSE(timing.contains("draw_calls")) << "nothing is drawn headless";
+    auto startup = timing["startup"];
+    double parts = 0;
+    for (auto& [name, ms] : startup["parts_ms"].items()) parts += ms.get<double>();
+    EXPECT_NEAR(startup["first_frame_ms"].get<double>(), parts, 0.01);
+    EXPECT_GT(startup["parts_ms"]["assets"].get<double>(), 0);
+}
+
 TEST(program, two_runs_with_the_same_seed_give_identical_reports) {
     fs::path a = temp_dir("seed-a"), b = temp_dir("seed-b");
     auto first = run("--headless --seconds 2 --seed 7 --report - --data-dir " + a.string(), "",

@@ -114,6 +114,23 @@ TEST_F(man_death, the_body_lies_five_seconds_and_fades_out_in_one) {
     }
 }
 
+TEST_F(man_death, past_forty_bodies_the_oldest_fades_at_once) {
+    std::vector<engine::handle<engine::object>> bodies;
+    for (int i = 0; i < 41; ++i) {
+        engine::object& o = spawn("units/swordm");
+        bodies.emplace_back(&o);
+        run(0.05);
+        o.get_component<man>()->kill();
+    }
+    // The first went at once: one second of fading; the second still lies.
+    run(1.2);
+    EXPECT_FALSE(bodies[0]);
+    EXPECT_TRUE(bodies[1]);
+    EXPECT_TRUE(bodies[40]);
+    run(2.5);
+    EXPECT_TRUE(bodies[1]) << "the rest keep their five seconds";
+}
+
 TEST_F(man_death, what_its_weapon_made_goes_five_seconds_after_the_death) {
     man& m = spawn_unit<man>("units/swordm");
     run(0.1);  // the sword hangs its own blade at start-up

@@ -94,4 +94,53 @@ TEST(placement, moving_under_an_inactive_parent_deactivates) {
     EXPECT_EQ(k.enables, 2);
 }
 
+TEST(placement, the_stamp_of_a_chain_moves_with_any_placement_in_it_and_only_then) {
+    scene s;
+    object& top = s.create("top");
+    object& mid = s.create("mid", &top);
+    object& leaf = s.create("leaf", &mid);
+    object& other = s.create("other");
+    leaf.set_local_position(vec2{1, 0});
+    auto seen = leaf.placement_stamp_in_chain();
+
+    leaf.set_local_position(vec2{1, 0});  // the same bits: nothing moved
+    other.set_local_rotation(30);         // outside the chain
+    EXPECT_EQ(leaf.placement_stamp_in_chain(), seen);
+
+    auto moves = {+[](object& o) { o.set_local_rotation(10); },
+                  +[](object& o) {
+                      o.set_local_scale(vec2{-1, 1});
+                  },
+                  +[](object& o) {
+                      o.set_local_position(vec3{0, 0, 2});
+                  },
+                  +[](object& o) {
+                      o.set_position(o.position().xy() + vec2{1, 0});
+                  }};
+    for (auto move : moves)
+        for (object* o : {&top, &mid, &leaf}) {
+            move(*o);
+            EXPECT_GT(leaf.placement_stamp_in_chain(), seen) << o->name();
+            seen = leaf.placement_stamp_in_chain();
+        }
+    leaf.set_parent(&other);
+    EXPECT_GT(leaf.placement_stamp_in_chain(), seen);
+}
+
+TEST(placement, the_kept_local_matrix_follows_every_change) {
+    scene s;
+    object& p = s.create("p");
+    object& c = s.create("c", &p);
+    c.set_local_position(vec2{1, 0});
+    expect_near(c.position().xy(), {1, 0});  // the matrices are now kept
+    p.set_local_rotation(90);
+    expect_near(c.position().xy(), {0, 1});
+    c.set_local_scale(vec2{3, 3});
+    c.set_local_position(vec2{2, 0});
+    expect_near(c.position().xy(), {0, 2});
+    expect_near(c.transform_point({1, 0}), {0, 5});
+    p.set_local_position(vec2{-1, 0});
+    expect_near(c.transform_point({1, 0}), {-1, 5});
+}
+
 }  // namespace

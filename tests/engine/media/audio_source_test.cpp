@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/audio/audio.hpp"
 #include "engine/audio/register_audio.hpp"
@@ -161,6 +163,24 @@ TEST(sound_device, without_a_device_sound_falls_back_to_silent_with_one_warning)
     EXPECT_TRUE(cap.contains("sound is silent"));
     EXPECT_EQ(cap.count(log_level::error), 0);
     audio::close();
+}
+
+TEST(sound_device, opened_in_the_background_sound_is_silent_until_the_device_is_ready) {
+    for (const char* driver : {"dummy", "no-such-driver"}) {
+        env_guard guard("SDL_AUDIODRIVER", driver);
+        log::capture cap;
+        audio::open_device_in_background();
+        EXPECT_TRUE(audio::silent() || !audio::opening()) << driver;
+        for (int i = 0; i < 500 && audio::opening(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(audio::opening()) << driver;
+        bool heard = std::string(driver) == "dummy";
+        EXPECT_EQ(audio::silent(), !heard) << driver;
+        EXPECT_EQ(cap.count(log_level::warning), heard ? 0 : 1) << driver;
+        EXPECT_GT(audio::open_seconds(), 0) << driver;
+        audio::close();
+        EXPECT_TRUE(audio::silent());
+    }
 }
 
 TEST(sound_device, the_mixer_plays_and_stops_sounds_at_any_pitch) {

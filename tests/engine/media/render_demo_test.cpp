@@ -53,8 +53,8 @@ TEST(demo_scene, loads_cleanly_and_draws_every_element) {
     EXPECT_EQ(s.find_all<engine::ui_joystick>().size(), 1u);
     for (auto* ps : s.find_all<engine::particle_system>()) EXPECT_GT(ps->particle_count(), 10);
 
-    // The world's shapes go in one batch per sorting layer; only its two texts (a texture
-    // each) split a layer further.
+    // The world's shapes go in one batch per sorting layer; its texts, from the one text
+    // atlas, split a layer further only where they lie over shapes.
     int world_batches = 0;
     for (const auto& b : disp->batches()) world_batches += b.layer < engine::painter::ui_layer;
     EXPECT_LE(world_batches, static_cast<int>(engine::sorting_layers::names().size()) + 2 * 2);

@@ -77,6 +77,50 @@ TEST(draw_batches, one_draw_call_per_sorting_layer_not_per_sprite) {
     EXPECT_EQ(w.display->batches()[0].index_count, 100 * 6);
 }
 
+// Shapes of two kinds taking turns, as labels on buttons do: one batch per kind when they lie
+// apart, the given order where they overlap.
+TEST(draw_batches, shapes_join_an_earlier_batch_only_past_what_they_do_not_overlap) {
+    engine::painter p;
+    int fake_texture = 0;
+    engine::texture_ref label{&fake_texture, 4, 4};
+    auto button = [&](float x) {
+        p.rect({x, 0}, {x + 10, 10}, media_test::red);
+        p.image(label, {x + 2, 2}, {x + 8, 8}, engine::color::white());
+    };
+    for (int i = 0; i < 5; ++i) button(static_cast<float>(i) * 20);
+    ASSERT_EQ(p.batches().size(), 2u);
+    EXPECT_EQ(p.batches()[0].texture, nullptr);
+    EXPECT_EQ(p.batches()[0].index_count, 5 * 6);
+    EXPECT_EQ(p.batches()[1].texture, &fake_texture);
+    EXPECT_EQ(p.batches()[1].index_count, 5 * 6);
+    // The batches' triangles are laid out one batch after the other.
+    EXPECT_EQ(p.batches()[1].first_index, p.batches()[0].index_count);
+    for (int k = 0; k < 5 * 6; ++k)
+        EXPECT_LT(p.indices()[static_cast<std::size_t>(k)] % 8, 4) << "rectangles come first";
+
+    // A rectangle over the last label must draw after it.
+    p.rect({82, 2}, {90, 8}, media_test::blue);
+    ASSERT_EQ(p.batches().size(), 3u);
+    EXPECT_EQ(p.batches()[2].texture, nullptr);
+    // Another layer never joins a batch of the one before.
+    p.set_layer(1);
+    p.rect({200, 200}, {210, 210}, media_test::red);
+    EXPECT_EQ(p.batches().size(), 4u);
+}
+
+TEST(draw_batches, what_a_clip_hides_does_not_hold_a_shape_back) {
+    engine::painter p;
+    int fake_texture = 0;
+    engine::texture_ref label{&fake_texture, 4, 4};
+    p.rect({0, 0}, {10, 10}, media_test::red);
+    p.set_clip({true, 0, 0, 50, 50});
+    p.image(label, {0, 0}, {400, 20}, engine::color::white());  // runs far past its clip
+    p.set_clip({});
+    p.rect({100, 0}, {110, 10}, media_test::red);  // under the hidden part only
+    ASSERT_EQ(p.batches().size(), 2u);
+    EXPECT_EQ(p.batches()[0].index_count, 12);
+}
+
 TEST(draw_batches, the_sorting_layer_table_can_be_replaced) {
     media_test::world w;
     square(w, {0, 0}, media_test::red, "sky", 0);
