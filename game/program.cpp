@@ -19,10 +19,10 @@
 #include "game/king.hpp"
 #include "game/player_control.hpp"
 #include "game/view_register.hpp"
+#include "pool/audio_object.hpp"
 #include "spells/spells_register.hpp"
 #include "ui/form.hpp"
 #include "ui/screens_register.hpp"
-#include "pool/audio_object.hpp"
 #include "units/enemy_register.hpp"
 #include "units/siege_register.hpp"
 #include "units/spell_record.hpp"
@@ -137,7 +137,10 @@ void report(nlohmann::json& out) {
                      {"triggers",
                       {{"started", spell_record::triggers_started},
                        {"renewed", spell_record::triggers_renewed},
-                       {"cancelled", spell_record::triggers_cancelled}}}};
+                       {"cancelled", spell_record::triggers_cancelled}}},
+                     {"player_arrows", spell_record::player_arrows},
+                     {"strike_passes", spell_record::strike_passes},
+                     {"strike_most", spell_record::strike_most}};
     out["sounds"] = {{"requested", sound_report::requested},
                      {"played", sound_report::played},
                      {"refused", sound_report::refused}};
