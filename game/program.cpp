@@ -20,8 +20,10 @@
 #include "game/player_control.hpp"
 #include "game/view_register.hpp"
 #include "pool/audio_object.hpp"
+#include "pool/pool_sound.hpp"
 #include "spells/spells_register.hpp"
 #include "ui/form.hpp"
+#include "ui/screens_links.hpp"
 #include "ui/screens_register.hpp"
 #include "units/enemy_register.hpp"
 #include "units/siege_register.hpp"
@@ -57,9 +59,15 @@ void register_components() {
     r.add<_Gameo>("_Gameo").field("pass", &_Gameo::pass);
     r.add<autoplay>("autoplay").field("skill", &autoplay::skill);
     register_asset_checks();
-    control::install();
     register_screen_components();
     register_ads_components();
+}
+
+void install_services() {
+    services::install(&control::service());
+    services::install(&pool_sound::instance());
+    install_screens();
+    king_ads::install();
 }
 
 namespace {

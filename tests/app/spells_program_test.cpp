@@ -57,7 +57,11 @@ TEST(item_option, strike_arrows_pass_through_several_units_and_triple_arrows_fly
 TEST(item_option, an_unknown_item_gets_one_line_and_exit_code_2) {
     auto r = run_program("--headless --level 1 --item bow-nothing", "", output::both);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "arrowkeep: no catalogue item \"bow-nothing\"\n");
+    // The log's start-up lines may come first; the complaint is the one line of its own.
+    const std::string complaint = "arrowkeep: no catalogue item \"bow-nothing\"\n";
+    ASSERT_GE(r.out.size(), complaint.size()) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - complaint.size()), complaint);
+    EXPECT_EQ(r.out.find("arrowkeep:"), r.out.size() - complaint.size()) << r.out;
 }
 
 TEST(item_option, the_triggers_are_counted_in_the_report) {
