@@ -145,7 +145,10 @@ void report(nlohmann::json& out) {
                      {"triggers",
                       {{"started", spell_record::triggers_started},
                        {"renewed", spell_record::triggers_renewed},
-                       {"cancelled", spell_record::triggers_cancelled}}}};
+                       {"cancelled", spell_record::triggers_cancelled}}},
+                     {"player_arrows", spell_record::player_arrows},
+                     {"strike_passes", spell_record::strike_passes},
+                     {"strike_most", spell_record::strike_most}};
     out["sounds"] = {{"requested", sound_report::requested},
                      {"played", sound_report::played},
                      {"refused", sound_report::refused}};

@@ -11,6 +11,9 @@ std::map<std::string, int> spell_record::spell_only_kills;
 int spell_record::triggers_started = 0;
 int spell_record::triggers_renewed = 0;
 int spell_record::triggers_cancelled = 0;
+int spell_record::player_arrows = 0;
+int spell_record::strike_passes = 0;
+int spell_record::strike_most = 0;
 
 void spell_record::deal(unit& u, float amount, const std::string& kind) {
     if (u.is_killed) return;
@@ -33,6 +36,7 @@ void spell_record::reset() {
     kills.clear();
     spell_only_kills.clear();
     triggers_started = triggers_renewed = triggers_cancelled = 0;
+    player_arrows = strike_passes = strike_most = 0;
 }
 
 }  // namespace game

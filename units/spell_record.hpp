@@ -22,6 +22,13 @@ struct spell_record {
     static int triggers_cancelled;  // dropped for another reason (a freeze on a unit that
                                     // cannot be slowed)
 
+    // The bow abilities that are no spells: arrows the player's bow loosed (three a shot for
+    // triple arrows), units wounded by strike arrows that flew on, and the most units one
+    // strike arrow wounded.
+    static int player_arrows;
+    static int strike_passes;
+    static int strike_most;
+
     // take_damage on u, booked under kind.
     static void deal(unit& u, float amount, const std::string& kind);
     static void reset();

@@ -208,6 +208,11 @@ void arrow::trigger(game::trigger& c) {
         for (auto& s : strikes)
             if (s.get() == u) return;
         strikes.emplace_back(u);
+        if (ability == "strike") {
+            if (c.counter <= 0) spell_record::strike_passes += 1;
+            spell_record::strike_most =
+                std::max(spell_record::strike_most, static_cast<int>(strikes.size()));
+        }
         float d = damage;
         const bool players = king::isPlayerArrow(*this);
         if (players) king::totalHitArrow() += 1;

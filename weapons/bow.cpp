@@ -18,6 +18,7 @@
 #include "game/extensions.hpp"
 #include "game/info.hpp"
 #include "units/man.hpp"
+#include "units/spell_record.hpp"
 #include "weapons/arrow.hpp"
 #include "weapons/drawn_pose.hpp"
 #include "weapons/meta_pivot.hpp"
@@ -183,7 +184,10 @@ void bow::attack() {
 void bow::attack(float f) {
     if (unit_contract* p = data::player.get(); p && &p->owner() == &owner())
         for (auto& a : loaded_arrows)
-            if (a) data::player_projetiles.emplace_back(a.get());
+            if (a) {
+                data::player_projetiles.emplace_back(a.get());
+                spell_record::player_arrows += 1;
+            }
     if (engine::line* l = line.get(); l && l->point_count() > 1) l->set_point(1, {0, 0});
     auto arrows = std::move(loaded_arrows);
     loaded_arrows.clear();

@@ -36,6 +36,24 @@ INSTANTIATE_TEST_SUITE_P(every_spell, ability_bow,
                          ::testing::Values("fire", "freeze", "poison", "light", "wind", "tornado",
                                            "blackHole", "expl"));
 
+nlohmann::json level_six_with(const std::string& item) {
+    auto r = run_program("--headless --level 6 --autoplay=1 --seed 1 --report - --item " + item, "",
+                         output::standard_only);
+    EXPECT_EQ(r.status, 0) << r.out;
+    return nlohmann::json::parse(r.out);
+}
+
+TEST(item_option, strike_arrows_pass_through_several_units_and_triple_arrows_fly_three) {
+    auto strike = level_six_with("bow-strike");
+    EXPECT_EQ(strike["result"], "win");
+    EXPECT_GT(strike["spells"]["strike_passes"].get<int>(), 0);
+    EXPECT_GE(strike["spells"]["strike_most"].get<int>(), 3);
+    auto triple = level_six_with("bow-triple");
+    EXPECT_EQ(triple["result"], "win");
+    EXPECT_EQ(triple["spells"]["player_arrows"].get<int>(), 3 * triple["shots"].get<int>());
+    EXPECT_EQ(triple["spells"]["strike_passes"], 0);
+}
+
 TEST(item_option, an_unknown_item_gets_one_line_and_exit_code_2) {
     auto r = run_program("--headless --level 1 --item bow-nothing", "", output::both);
     EXPECT_EQ(r.status, 2);
