@@ -18,10 +18,10 @@
 #include "game/king.hpp"
 #include "game/player_control.hpp"
 #include "game/view_register.hpp"
+#include "pool/audio_object.hpp"
 #include "spells/spells_register.hpp"
 #include "ui/form.hpp"
 #include "ui/screens_register.hpp"
-#include "pool/audio_object.hpp"
 #include "units/enemy_register.hpp"
 #include "units/siege_register.hpp"
 #include "units/spell_record.hpp"
@@ -103,8 +103,10 @@ void report(nlohmann::json& out) {
     out["unlocked_level"] = king::unlockedLevel;
     nlohmann::json played = nlohmann::json::array();
     for (const auto& r : king::results)
-        played.push_back(
-            {{"level", r.level}, {"result", r.won ? "win" : "lose"}, {"stars", r.stars}});
+        played.push_back({{"level", r.level},
+                          {"result", r.won ? "win" : "lose"},
+                          {"stars", r.stars},
+                          {"gold_earned", r.gold_earned}});
     out["results"] = std::move(played);
     out["screens_shown"] = form::shown_log;
     nlohmann::json items = nlohmann::json::object();
