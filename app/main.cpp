@@ -43,8 +43,6 @@ void register_everything() {
     game::register_components();
 }
 
-constexpr int window_width = 1280, window_height = 720;
-
 int check_assets() {
     register_everything();
     // Scenes are checked by building them, with the physics their bodies need.
@@ -101,14 +99,14 @@ int main(int argc, char** argv) {
     // needs. Input comes first in the frame so every update sees this frame's touches.
     std::unique_ptr<engine::display> screen;
     if (!opt.headless) {
-        screen = engine::display::open_window(window_width, window_height, "Arrowkeep");
+        screen = engine::display::open_window(opt.width, opt.height, "Arrowkeep");
         if (!screen) {
             std::fprintf(stderr, "arrowkeep: no window could be opened, running headless\n");
             opt.headless = true;
         }
     }
     if (opt.headless && !opt.screenshot.empty()) {
-        screen = engine::display::open_offscreen(window_width, window_height);
+        screen = engine::display::open_offscreen(opt.width, opt.height);
         if (screen) screen->set_auto_draw(false);  // drawn only for the screenshot
     }
     if (opt.headless)
