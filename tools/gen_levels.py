@@ -17,8 +17,8 @@ from pathlib import Path
 # Threat of one enemy of each kind, about what a kill costs the player in arrows and risk.
 WEIGHT = {
     "swordm": 2, "archer": 3, "spearm": 3, "axeman": 4, "swordm_long": 4, "archer_mini": 4,
-    "pixm": 6, "giant_clup": 9, "swordm_golden": 7, "fly_bomb": 4, "catapult": 8,
-    "swordm_tall": 5, "fly_spear": 5, "ram": 14, "giant_rock": 10, "fly_bomb_blue": 6,
+    "pixm": 6, "giant_clup": 18, "swordm_golden": 7, "fly_bomb": 4, "catapult": 12,
+    "swordm_tall": 5, "fly_spear": 5, "ram": 24, "giant_rock": 15, "fly_bomb_blue": 6,
 }
 ULTRA_WEIGHT = {
     "speed_1_5": 1.3, "health_1_5": 1.4, "speed_2": 1.6, "health_2_5": 2.2,
@@ -68,7 +68,7 @@ DIFFICULTY = 1.0
 
 
 def budget(level):
-    return DIFFICULTY * (10 + 4.2 * level ** 0.95)
+    return DIFFICULTY * (10 + 4.2 * level**0.93)
 
 
 def known_before(level):
@@ -103,12 +103,13 @@ def fill(rng, level, pool, ultras, threat, start, length, waves):
     while threat > 1.5:
         if heavy and rng.random() < 0.25:
             kind = rng.choice(heavy)
-            count = 1 if threat < 3 * WEIGHT[kind] else 2
+            count = 1
         else:
             kind = rng.choice(light)
             count = max(2, min(10, int(threat / WEIGHT[kind] * rng.uniform(0.25, 0.5))))
         ultra = None
-        if ultras and rng.random() < min(0.5, 0.1 + level / 120):
+        # Ultras go on the crowd; a giant or a siege machine is a boss's part.
+        if ultras and kind not in HEAVY and rng.random() < min(0.5, 0.1 + level / 120):
             ultra = rng.choice(ultras)
         cost = count * WEIGHT[kind] * (ULTRA_WEIGHT[ultra] if ultra else 1)
         if cost > threat * 1.4 and count > 1:
