@@ -11,6 +11,7 @@
 #include "ads/ad_host.hpp"
 #include "app/options.hpp"
 #include "app/report.hpp"
+#include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/scene.hpp"
@@ -41,6 +42,7 @@ bool display_available() {
 void register_everything() {
     engine::register_media_components();
     game::register_components();
+    game::install_services();
 }
 
 int check_assets() {
@@ -52,6 +54,7 @@ int check_assets() {
         engine::assets::load_scene(path, scratch);
     });
     int faults = engine::assets::check_all();
+    std::printf("%s\n", game::services::missing_line().c_str());
     if (faults == 0) {
         std::printf("assets: all %s is fine\n", engine::assets::root().string().c_str());
         return 0;
@@ -94,6 +97,7 @@ int main(int argc, char** argv) {
                            std::chrono::steady_clock::now().time_since_epoch().count()));
     engine::random::seed(seed);
     register_everything();
+    engine::log::info(game::services::missing_line());
 
     // Drawing and sound: a window with the sound device, or nothing but what a screenshot
     // needs. Input comes first in the frame so every update sees this frame's touches.
@@ -180,7 +184,9 @@ int main(int argc, char** argv) {
             {"frames", world.clock().frame_count()},
             {"fixed_steps", world.clock().fixed_step_count()},
             {"errors", engine::log::error_count()},
-            {"warnings", engine::log::warning_count()},
+            // The first-call notices of services on their null implementation say what the
+            // program is built without, not what went wrong in the run.
+            {"warnings", engine::log::warning_count() - game::services::null_warnings()},
             {"fingerprint", app::scene_fingerprint(world)},
             {"root_objects", world.roots().size()},
         };

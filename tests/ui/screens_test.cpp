@@ -23,6 +23,7 @@
 #include "game/game_fixture.hpp"
 #include "game/king.hpp"
 #include "game/screen_reader.hpp"
+#include "pool/sound_settings.hpp"
 #include "ui/form_levels.hpp"
 #include "ui/form_lose.hpp"
 #include "ui/form_main.hpp"
@@ -391,6 +392,31 @@ TEST_F(screens, the_settings_button_opens_the_settings_screen_and_hides_without_
     engine::object& copy = engine::instantiate(settings, settings.parent());
     step();
     EXPECT_FALSE(copy.active_self());
+}
+
+TEST_F(screens, the_settings_button_opens_the_sound_settings_which_save_each_tap) {
+    game::sound_settings::reset();
+    engine::object& settings = *screen("form_main").find_child("settings");
+    ASSERT_TRUE(settings.active_self());
+    tap(settings);
+    engine::object& box = screen("form_settings");
+    ASSERT_TRUE(box.active_in_hierarchy());
+    engine::object& toggle = *box.find("panel/sound/toggle");
+    EXPECT_EQ(text_of(toggle), "ON");
+    tap(toggle);
+    EXPECT_EQ(text_of(toggle), "OFF");
+    EXPECT_FALSE(game::sound_settings::sound_on());
+    EXPECT_EQ(engine::prefs::global().get(game::sound_settings::key_sound_on, 1), 0);
+    tap(*box.find("panel/music/down"));
+    EXPECT_EQ(game::sound_settings::music_volume(), 60);
+    EXPECT_EQ(text_of(*box.find("panel/music/volume")), "60%");
+    tap(*box.find("panel/close"));
+    EXPECT_FALSE(box.active_in_hierarchy());
+    EXPECT_TRUE(screen("form_main").active_in_hierarchy());
+    for (const char* key :
+         {game::sound_settings::key_sound_on, game::sound_settings::key_music_volume})
+        engine::prefs::global().remove(key);
+    game::sound_settings::reset();
 }
 
 }  // namespace
