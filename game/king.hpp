@@ -69,6 +69,7 @@ public:
         int level = 0;
         bool won = false;
         int stars = 0;
+        int gold_earned = 0;  // kill gold of the level, bonus not included
     };
     static std::vector<played> results;
     // Set while setSelectedItem deselects the other items of a group.

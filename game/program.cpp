@@ -128,8 +128,10 @@ void report(nlohmann::json& out) {
     out["unlocked_level"] = king::unlockedLevel;
     nlohmann::json played = nlohmann::json::array();
     for (const auto& r : king::results)
-        played.push_back(
-            {{"level", r.level}, {"result", r.won ? "win" : "lose"}, {"stars", r.stars}});
+        played.push_back({{"level", r.level},
+                          {"result", r.won ? "win" : "lose"},
+                          {"stars", r.stars},
+                          {"gold_earned", r.gold_earned}});
     out["results"] = std::move(played);
     out["screens_shown"] = form::shown_log;
     nlohmann::json items = nlohmann::json::object();

@@ -95,7 +95,16 @@ void form_levels::lay_out_buttons(engine::object& content, const engine::object&
         auto [first, end] = stage_levels(count, stage);
         int n = end - first;
         if (n <= 0) continue;
-        int columns = std::min(n, std::max(1, static_cast<int>((page.x + gap) / (cell.x + gap))));
+        // A stage of many levels shrinks its buttons to stay on one page: every button must be
+        // seen whole to be tapped. The column count that needs the least shrinking wins.
+        int columns = 1;
+        float scale = 0;
+        for (int c = 1; c <= n; ++c) {
+            int r = (n + c - 1) / c;
+            float fit = std::min({1.0f, page.x / (c * cell.x + (c - 1) * gap),
+                                  page.y / (r * cell.y + (r - 1) * gap)});
+            if (fit > scale + 1e-4f) scale = fit, columns = c;
+        }
         int rows = (n + columns - 1) / columns;
         for (int i = 0; i < n; ++i) {
             engine::ui_button* b = levels[first - 1 + i].button.get();
@@ -103,13 +112,15 @@ void form_levels::lay_out_buttons(engine::object& content, const engine::object&
             if (!r) continue;
             int row = i / columns, col = i % columns;
             int in_row = std::min(columns, n - row * columns);
-            float row_width = in_row * cell.x + (in_row - 1) * gap;
-            float x = stage * page.x + (page.x - row_width) / 2 + col * (cell.x + gap) + cell.x / 2;
-            float block = rows * cell.y + (rows - 1) * gap;
-            float y = block / 2 - row * (cell.y + gap) - cell.y / 2;
+            engine::vec2 step = (cell + engine::vec2{gap, gap}) * scale;
+            float row_width = in_row * step.x - gap * scale;
+            float x = stage * page.x + (page.x - row_width) / 2 + col * step.x + cell.x * scale / 2;
+            float block = rows * step.y - gap * scale;
+            float y = block / 2 - row * step.y - cell.y * scale / 2;
             r->anchor_min = r->anchor_max = {0, 0.5f};
             r->pivot = {0.5f, 0.5f};
             r->anchored_position = {x, y};
+            b->owner().set_local_scale(engine::vec2{scale, scale});
         }
     }
 }
