@@ -80,7 +80,8 @@ bool autoplay::pick_target(engine::vec2& where, engine::vec2& velocity) {
 }
 
 std::string autoplay::choose_tap(const std::vector<seen_button>& seen) {
-    for (const char* go_on : {"next", "retry", "resume"})
+    // "ok" closes the box that shows an enemy kind met for the first time.
+    for (const char* go_on : {"ok", "next", "retry", "resume"})
         if (find_button(seen, go_on)) return go_on;
     // The level list: the highest open level in sight; when every level in sight is open,
     // the next stage may hold a higher one.

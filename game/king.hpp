@@ -117,6 +117,8 @@ public:
 
     // Gold of kills, kept in memory until the next save.
     static void setGoldGain(int i);
+    // The first showing of an enemy kind: pauses the game and opens the viewer on it.
+    static void announceNewUnit(itemType* unitItem);
 
     // Parts built on their own, reached through their hooks (see links.hpp).
     static void applySession(itemType& item);
@@ -139,6 +141,13 @@ public:
     void _okEnemy();
     void _selectLevel(int i);
     void _trophy();
+    // The market's buttons.
+    void _store();
+    void _enemies();
+    void _confirmPurchase();
+    void _cancelPurchase();
+    void _upgradeCurrentItem();
+    void _okUpgrade();
 
     // The form of a screen kind, when the screens are in the program.
     static form* screen_form(screen s);

@@ -20,6 +20,10 @@ enum class screen : int {
     form_lose,
     form_toolTip,
     form_viewer,
+    form_market,
+    form_buy,
+    form_upgrade,
+    form_enemy,
 };
 
 struct links {

@@ -14,6 +14,7 @@
 #include "game/player_control.hpp"
 #include "game/view_register.hpp"
 #include "ui/form.hpp"
+#include "ui/market_register.hpp"
 #include "ui/screens_register.hpp"
 #include "units/enemy_register.hpp"
 #include "units/siege_register.hpp"
@@ -44,6 +45,7 @@ void register_components() {
     r.add<gain>("gain").field("gold_on_kill", &gain::gold_on_kill);
     r.add<_Gameo>("_Gameo").field("pass", &_Gameo::pass);
     r.add<autoplay>("autoplay").field("skill", &autoplay::skill);
+    register_market_components();
     register_asset_checks();
     control::install();
     register_screen_components();
