@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "ads/ad_host.hpp"
 #include "app/options.hpp"
 #include "app/report.hpp"
+#include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/scene.hpp"
@@ -41,6 +43,7 @@ bool display_available() {
 void register_everything() {
     engine::register_media_components();
     game::register_components();
+    game::install_services();
 }
 
 int check_assets() {
@@ -52,6 +55,7 @@ int check_assets() {
         engine::assets::load_scene(path, scratch);
     });
     int faults = engine::assets::check_all();
+    std::printf("%s\n", game::services::missing_line().c_str());
     if (faults == 0) {
         std::printf("assets: all %s is fine\n", engine::assets::root().string().c_str());
         return 0;
@@ -94,6 +98,7 @@ int main(int argc, char** argv) {
                            std::chrono::steady_clock::now().time_since_epoch().count()));
     engine::random::seed(seed);
     register_everything();
+    engine::log::info(game::services::missing_line());
 
     // Drawing and sound: a window with the sound device, or nothing but what a screenshot
     // needs. Input comes first in the frame so every update sees this frame's touches.
@@ -121,9 +126,14 @@ int main(int argc, char** argv) {
     world.add_system(input);
     if (screen) world.add_system(*screen);
 
+    game::use_offline_ads(!opt.headless);
     if (!engine::assets::load_scene("scenes/" + opt.scene, world))
         engine::log::error("the scene \"" + opt.scene + "\" did not load cleanly");
-    game::boot(world, {opt.level, opt.autoplay});
+    if (!game::boot(world, {opt.level, opt.autoplay, opt.item}, error)) {
+        std::fprintf(stderr, "arrowkeep: %s\n", error.c_str());
+        engine::audio::close();
+        return 2;
+    }
     if (!opt.open.empty()) game::market_screens::open(opt.open);
 
     // A headless run for a screenshot ends with it; one for a level, with the level's result.
@@ -179,8 +189,11 @@ int main(int argc, char** argv) {
             {"frames", world.clock().frame_count()},
             {"fixed_steps", world.clock().fixed_step_count()},
             {"errors", engine::log::error_count()},
-            {"warnings", engine::log::warning_count()},
+            // The first-call notices of services on their null implementation say what the
+            // program is built without, not what went wrong in the run.
+            {"warnings", engine::log::warning_count() - game::services::null_warnings()},
             {"fingerprint", app::scene_fingerprint(world)},
+            {"root_objects", world.roots().size()},
         };
         game::report(report);
         if (opt.timing || !opt.headless) report["timing"] = timer.summary();

@@ -35,6 +35,7 @@ const char* usage() {
            "1280x720)\n"
            "  --scene NAME            the scene asset to run (default: main)\n"
            "  --open SCREEN           open market, buy, upgrade, enemies or viewer at start\n"
+           "  --item NAME             use this catalogue item for the run (never saved)\n"
            "  --check-assets          check every asset, report every fault, exit non-zero on any\n"
            "  --help                  this text\n";
 }
@@ -114,6 +115,13 @@ std::optional<options> parse(const std::vector<std::string>& args, std::string& 
                 return std::nullopt;
             }
             o.open = value;
+        } else if (arg == "--item") {
+            if (!take("a catalogue item")) return std::nullopt;
+            if (value.empty()) {
+                error = "--item needs the name of a catalogue item";
+                return std::nullopt;
+            }
+            o.item = value;
         } else if (arg == "--scene") {
             if (!take("a scene name")) return std::nullopt;
             o.scene = value;

@@ -79,9 +79,10 @@ bool autoplay::pick_target(engine::vec2& where, engine::vec2& velocity) {
     return found;
 }
 
-std::string autoplay::choose_tap(const std::vector<seen_button>& seen) {
-    // "ok" closes the box that shows an enemy kind met for the first time.
-    for (const char* go_on : {"ok", "next", "retry", "resume"})
+std::string autoplay::choose_tap(const std::vector<seen_button>& seen, bool paged_back) {
+    // An ad over the screen is closed first: nothing under it can be touched; "ok" closes the
+    // box that shows an enemy kind met for the first time.
+    for (const char* go_on : {"close ad", "ok", "next", "retry", "resume"})
         if (find_button(seen, go_on)) return go_on;
     // The level list: the highest open level in sight; when every level in sight is open,
     // the next stage may hold a higher one.
@@ -95,8 +96,10 @@ std::string autoplay::choose_tap(const std::vector<seen_button>& seen) {
         else
             locked_in_sight = true;
     }
-    if (best > 0 && !locked_in_sight && find_button(seen, "arrow_right")) return "arrow_right";
+    if (best > 0 && !locked_in_sight && !paged_back && find_button(seen, "arrow_right"))
+        return "arrow_right";
     if (best > 0) return std::to_string(best);
+    if (locked_in_sight && find_button(seen, "arrow_left")) return "arrow_left";
     if (find_button(seen, "levels")) return "levels";
     return "";
 }
@@ -111,7 +114,7 @@ bool autoplay::use_screens() {
         return true;
     }
     std::vector<seen_button> seen = read_buttons(owner_scene());
-    std::string tap = choose_tap(seen);
+    std::string tap = choose_tap(seen, paged_back_);
     if (tap.empty()) {
         menu_wait_ = std::max(menu_wait_, 0.8f);  // a panel that comes up is read first
         return false;
@@ -123,6 +126,8 @@ bool autoplay::use_screens() {
     }
     menu_wait_ -= dt;
     if (menu_wait_ > 0) return true;
+    if (tap == "arrow_left") paged_back_ = true;
+    if (!tap.empty() && std::isdigit(static_cast<unsigned char>(tap[0]))) paged_back_ = false;
     const seen_button* b = find_button(seen, tap);
     tap_at_ = b->centre();
     engine::input::script::touch_down_canvas(tap_at_);

@@ -12,7 +12,15 @@ namespace game {
 
 bool read_value(const nlohmann::json& j, Ads& v, load_context& c) {
     record_members m(j, c);
-    m("appID", v.appID)("adUnitId", v.adUnitId);
+    m("appID", v.appID)("adUnitId", v.adUnitId)("testDevice", v.testDevice);
+    return m.is_object();
+}
+
+bool read_value(const nlohmann::json& j, offline_ads& v, load_context& c) {
+    record_members m(j, c);
+    m("loadSeconds", v.loadSeconds)("failureRate", v.failureRate)("countdown", v.countdown);
+    if (v.failureRate < 0 || v.failureRate > 1) c.error_at("/failureRate", "must be from 0 to 1");
+    v.failureRate = v.failureRate < 0 ? 0 : (v.failureRate > 1 ? 1 : v.failureRate);
     return m.is_object();
 }
 
@@ -29,10 +37,12 @@ meta meta::read(const nlohmann::json& j, load_context& c) {
         record_members m(j, c);
         m("adsConfig", v.adsConfig)("unitAds", unit_ads)("precentToShowSkipLevel",
                                                          v.precentToShowSkipLevel)(
-            "precentToShowGift2", v.precentToShowGift2)("m_fly_float", v.m_fly_float);
+            "precentToShowGift2", v.precentToShowGift2)("m_fly_float", v.m_fly_float)("offlineAds",
+                                                                                      v.offlineAds);
     }
-    if (unit_ads.size() != v.unitAds.size())
-        c.error_at("/unitAds", "expected 5 entries, got " + std::to_string(unit_ads.size()));
+    if (unit_ads.size() < v.unitAds.size())
+        c.error_at("/unitAds",
+                   "expected at least 5 entries, got " + std::to_string(unit_ads.size()));
     for (std::size_t k = 0; k < v.unitAds.size() && k < unit_ads.size(); ++k)
         v.unitAds[k] = unit_ads[k];
     return v;

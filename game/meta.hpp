@@ -15,6 +15,16 @@ namespace game {
 struct Ads {
     std::string appID;
     std::string adUnitId;
+    // Every ad request names this device, which the network then serves test ads only.
+    std::string testDevice;
+};
+
+// The stand-in ad client of the desktop build: how long a load takes, how many fail, how long
+// an ad runs before it can be closed.
+struct offline_ads {
+    float loadSeconds = 2;
+    float failureRate = 0.2f;
+    float countdown = 5;
 };
 
 struct _fly_float {
@@ -25,10 +35,13 @@ struct _fly_float {
 
 struct meta {
     Ads adsConfig;
+    // Entry 0 is the rewarded-video unit, entry 4 the offer a skip request pays ("ski"); the
+    // list may be longer, never shorter.
     std::array<std::string, 5> unitAds;
     float precentToShowSkipLevel = 0.3f;
     float precentToShowGift2 = 0.3f;
     _fly_float m_fly_float;
+    offline_ads offlineAds;
 
     // The asset "meta", looked up at every access (the asset database keeps it loaded).
     // Without the asset every value is its default.

@@ -1,8 +1,14 @@
 #include "game/program.hpp"
 
+#include <algorithm>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
 
+#include "ads/ads_register.hpp"
+#include "ads/king_ads.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/register.hpp"
 #include "game/asset_checks.hpp"
@@ -13,13 +19,21 @@
 #include "game/king.hpp"
 #include "game/player_control.hpp"
 #include "game/view_register.hpp"
+#include "pool/audio_object.hpp"
+#include "pool/pool_sound.hpp"
+#include "spells/spells_register.hpp"
 #include "ui/form.hpp"
 #include "ui/market_register.hpp"
+#include "ui/market_screens.hpp"
+#include "ui/screens_links.hpp"
 #include "ui/screens_register.hpp"
 #include "units/enemy_register.hpp"
 #include "units/siege_register.hpp"
+#include "units/spell_record.hpp"
 #include "units/units_register.hpp"
+#include "weapons/bow.hpp"
 #include "weapons/enemy_weapons_register.hpp"
+#include "weapons/shot_rehearsal.hpp"
 #include "weapons/weapons_register.hpp"
 
 namespace game {
@@ -33,6 +47,7 @@ void register_components() {
     register_enemy_weapons_components();
     register_enemy_components();
     register_siege_components();
+    register_spells_components();
     auto& r = engine::component_registry::get();
     r.add<data>("data");
     r.add<king>("king")
@@ -47,13 +62,57 @@ void register_components() {
     r.add<autoplay>("autoplay").field("skill", &autoplay::skill);
     register_market_components();
     register_asset_checks();
-    control::install();
     register_screen_components();
+    register_ads_components();
 }
 
-void boot(engine::scene& s, const boot_options& options) {
+void install_services() {
+    services::install(&control::service());
+    services::install(&pool_sound::instance());
+    install_screens();
+    king_ads::install();
+    market_screens::install();
+}
+
+namespace {
+
+// Owned and selected in memory only: a run for a tool leaves the saved choice alone.
+bool select_for_run(const std::string& name, std::string& error) {
+    std::shared_ptr<itemType> chosen;
+    for (const auto& it : king::items)
+        if (it->name == name) chosen = it;
+    if (!chosen) {
+        error = "no catalogue item \"" + name + "\"";
+        return false;
+    }
+    for (const auto& it : king::items)
+        if (it->group == chosen->group) it->selected = false;
+    chosen->selected = true;
+    chosen->currentCount = std::max(chosen->currentCount, 1);
+    return true;
+}
+
+}  // namespace
+
+// Preview scenes have no market: their rehearsing archers take the ability of the item.
+void rehearse_with(engine::scene& s, const std::string& name) {
+    auto dash = name.find('-');
+    if (dash == std::string::npos) return;
+    for (auto& root : s.roots())
+        for (bow* b : root->get_components_in_children<bow>(true))
+            if (b->owner().get_component<shot_rehearsal>()) b->type = name.substr(dash + 1);
+}
+
+bool boot(engine::scene& s, const boot_options& options, std::string& error) {
+    if (!options.item.empty()) {
+        if (!options.level)
+            rehearse_with(s, options.item);
+        else if (!select_for_run(options.item, error))
+            return false;
+    }
     if (options.autoplay) s.create("autoplay").add_component<autoplay>().skill = *options.autoplay;
     if (options.level) king::playLevel(*options.level);
+    return true;
 }
 
 void report(nlohmann::json& out) {
@@ -83,6 +142,29 @@ void report(nlohmann::json& out) {
                            {"selected", it->selected},
                            {"upgrade", it->currentUpgrade()}};
     out["items"] = std::move(items);
+    out["spells"] = {{"casts", spell_record::casts},
+                     {"damage", spell_record::damage},
+                     {"kills", spell_record::kills},
+                     {"spell_only_kills", spell_record::spell_only_kills},
+                     {"triggers",
+                      {{"started", spell_record::triggers_started},
+                       {"renewed", spell_record::triggers_renewed},
+                       {"cancelled", spell_record::triggers_cancelled}}}};
+    out["sounds"] = {{"requested", sound_report::requested},
+                     {"played", sound_report::played},
+                     {"refused", sound_report::refused}};
+    pool_census census = pool_census::now();
+    out["pool"] = {{"copies", census.copies},
+                   {"handed_out", census.handed_out},
+                   {"copies_at_most", census.limit}};
+    out["ads"] = {{"rewarded_requested", ad_report::rewarded_requested},
+                  {"rewarded_loads", ad_report::rewarded_loads},
+                  {"rewarded_shown", ad_report::rewarded_shown},
+                  {"rewarded_completed", ad_report::rewarded_completed},
+                  {"rewards_paid", ad_report::rewards_paid},
+                  {"interstitial_loads", ad_report::interstitial_loads},
+                  {"interstitial_failed", ad_report::interstitial_failed},
+                  {"interstitial_shown", ad_report::interstitial_shown}};
 }
 
 bool finished() { return king::currentLevel > 0 && king::declaredResult.has_value(); }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <string>
 
 namespace engine {
 class scene;
@@ -14,12 +15,17 @@ namespace game {
 struct boot_options {
     std::optional<int> level;       // start this level at once
     std::optional<float> autoplay;  // the built-in player's skill, when it plays
+    std::string item;               // a catalogue item selected for this run only
 };
 
 // Registers every component kind of the game.
 void register_components();
-// Called once the main scene has been built and has woken.
-void boot(engine::scene& s, const boot_options& options);
+// Installs every service the game implements: the player's set-up and control, sound through
+// the pool, the screens and the ads.
+void install_services();
+// Called once the main scene has been built and has woken; false (with a message in
+// `error`) when the options ask for something the game does not have.
+bool boot(engine::scene& s, const boot_options& options, std::string& error);
 // Adds the game's fields to the run report.
 void report(nlohmann::json& out);
 // True once a run started for one level has nothing more to play (its result is shown).

@@ -2,10 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/ads_register.hpp"
 #include "engine/core/registry.hpp"
 #include "game/camera_controls.hpp"
 #include "game/perom.hpp"
 #include "pool/pool.hpp"
+#include "pool/sound_register.hpp"
 #include "ui/form.hpp"
 #include "units/clip_player.hpp"
 
@@ -16,6 +18,8 @@ void register_view_components() {
     // "type" names the component kind in assets, so the form's kind goes by its enum's name.
     r.add<form>("form").field("formType", &form::type, {"normal", "status", "mini"});
     r.add<pool>("pool");
+    register_sound_components();
+    register_ad_buttons();
     r.add<clip_player>("clip_player")
         .field("use_default_stickman", &clip_player::use_default_stickman)
         .field<clip_header_list>("table", &clip_player::table, read_clip_headers);

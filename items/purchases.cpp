@@ -10,6 +10,7 @@
 #include "items/pref_keys.hpp"
 #include "ui/form.hpp"
 #include "ui/market_screens.hpp"
+#include "contracts/services.hpp"
 
 namespace game {
 
@@ -18,7 +19,7 @@ namespace ms = market_screens;
 void king::setGoldGain(int i) {
     goldEarned() += i;
     gold += i;
-    form::refreshAllShown();
+    services::screens().refresh_all_shown();
 }
 
 void king::_store() { ms::show(screen::form_market); }

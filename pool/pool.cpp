@@ -6,6 +6,7 @@
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
+#include "pool/audio_object.hpp"
 
 namespace game {
 
@@ -45,8 +46,12 @@ pool* pool::use(const std::string& name) {
         }
     if (!source) {
         engine::log::error("no " + wanted, manager_.get());
+        ++sound_report::requested[wanted];
+        ++sound_report::refused[wanted];
         return nullptr;
     }
+    const bool sound = dynamic_cast<audio_object*>(source) != nullptr;
+    if (sound) ++sound_report::requested[wanted];
     // A copy destroyed by someone else no longer counts against the limit.
     auto& copies = source->embed;
     copies.erase(std::remove_if(copies.begin(), copies.end(),
@@ -59,7 +64,10 @@ pool* pool::use(const std::string& name) {
             break;
         }
     if (!found && static_cast<int>(copies.size()) < source->_max_count()) found = expand(*source);
-    if (!found) return nullptr;
+    if (!found) {
+        if (sound) ++sound_report::refused[wanted];
+        return nullptr;
+    }
     activate(*found);
     return found;
 }

@@ -28,7 +28,6 @@ void register_market_components() {
     add_form<form_upgrade>("form_upgrade");
     add_form<form_enemy>("form_enemy");
     engine::component_registry::get().add<sub_marketItem>("sub_marketItem");
-    market_screens::install();
     // Item and enemy pictures; the screens check their own under "icons/ui/".
     engine::assets::add_checker("icons/", [](std::string_view path) {
         if (path.substr(0, 9) != "icons/ui/") ui_icon::check(path);

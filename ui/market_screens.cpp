@@ -1,11 +1,11 @@
 #include "ui/market_screens.hpp"
 
+#include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/log/log.hpp"
 #include "game/king.hpp"
 #include "items/item_type.hpp"
-#include "pool/pool.hpp"
 #include "ui/form.hpp"
 #include "ui/form_buy.hpp"
 #include "ui/form_enemy.hpp"
@@ -34,7 +34,7 @@ form* find_own(screen s) {
 
 form* find(screen s) {
     if (form* f = find_own(s)) return f;
-    return king::screen_form(s);
+    return services::screens().find(s);
 }
 
 void show(screen s) {
@@ -56,7 +56,7 @@ void tip(const std::string& text, bool show_it) {
     f->write("text", text);
 }
 
-void sound(const std::string& name) { pool::use(name); }
+void sound(const std::string& name) { services::sound().play(name); }
 
 void effect(const std::string& path) {
     if (!engine::assets::exists(path)) {
@@ -109,6 +109,20 @@ bool open(const std::string& which) {
     return false;
 }
 
-void install() { links::showNewUnit = &king::announceNewUnit; }
+namespace {
+// The announcement of a new enemy kind, for the spawner.
+class market_purchases final : public purchases_service {
+public:
+    outcome showNewUnit(itemType* item) override {
+        king::announceNewUnit(item);
+        return outcome::done;
+    }
+};
+}  // namespace
+
+void install() {
+    static market_purchases service;
+    services::install(&service);
+}
 
 }  // namespace game::market_screens

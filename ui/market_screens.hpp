@@ -5,7 +5,7 @@
 #include <any>
 #include <string>
 
-#include "game/links.hpp"
+#include "contracts/services.hpp"
 
 namespace game {
 
@@ -33,7 +33,7 @@ void effect(const std::string& path);
 // open to view); false for another name.
 bool open(const std::string& which);
 
-// Puts the announcement of new enemy kinds behind the controller.
+// Installs the purchases service: the announcement of new enemy kinds.
 void install();
 
 }  // namespace market_screens

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "contracts/services.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/collider.hpp"
@@ -11,13 +12,13 @@
 #include "engine/time/random.hpp"
 #include "game/data.hpp"
 #include "game/info.hpp"
-#include "pool/pool.hpp"
 #include "units/clip_player.hpp"
+#include "units/spell_record.hpp"
+#include "units/spell_trigger.hpp"
 
 namespace game {
 
 const std::array<const char*, 4> unit::spellNames{"fire", "freeze", "light", "poison"};
-void (*unit::spell_step)(unit& u) = nullptr;
 
 namespace {
 
@@ -71,7 +72,30 @@ engine::routine unit::start_later() {
 void unit::on_fixed_update() { spelling2(); }
 
 void unit::spelling2() {
-    if (spell_step) spell_step(*this);
+    if (spellTriggers.empty()) return;
+    const float dt = static_cast<float>(engine::game_clock::fixed_delta);
+    // Triggers started during the step (a burn lighting another) wait for the next one.
+    auto present = spellTriggers;
+    for (auto& st : present) {
+        if (!st->hasBegin()) st->begin();
+        bool drop = st->isCancel();
+        if (!drop) {
+            st->update(dt);
+            st->time = std::max(0.0f, st->time - dt);
+            if (st->time < dt) {
+                st->finish();
+                drop = true;
+            }
+        }
+        if (drop) std::erase(spellTriggers, st);
+    }
+}
+
+void unit::startSpell(std::shared_ptr<spellTrigger> st) {
+    if (!st) return;
+    st->target(this);
+    spellTriggers.push_back(std::move(st));
+    spell_record::triggers_started += 1;
 }
 
 void unit::on_destroy() {
@@ -119,7 +143,7 @@ void unit::kill() {
     is_killed = true;
     if (!kill_audio.empty()) {
         int pick = engine::random::range(0, static_cast<int>(kill_audio.size()));
-        pool::use(kill_audio[static_cast<std::size_t>(pick)]);
+        services::sound().play(kill_audio[static_cast<std::size_t>(pick)]);
     }
     if (engine::object* b = bar.get(); b && !b->destroyed()) b->owner_scene().destroy(*b);
 }
@@ -158,6 +182,35 @@ game::bounds unit::distance_bounds() const {
 }
 
 engine::vec3 unit::diff() const { return bounds().center - owner().position(); }
+
+namespace {
+
+// Layers pushed straight onto the colours (a special variant's tint) belong to nobody.
+void align_owners(unit& u) { u.coloringOwners.resize(u.coloringLayers.size(), 0); }
+
+}  // namespace
+
+int unit::addColoringLayer(std::uint64_t owner, engine::color c) {
+    align_owners(*this);
+    coloringLayers.push_back(c);
+    coloringOwners.push_back(owner);
+    return static_cast<int>(coloringLayers.size()) - 1;
+}
+
+void unit::setColoringLayer(std::uint64_t owner, engine::color c) {
+    align_owners(*this);
+    for (std::size_t i = 0; i < coloringOwners.size(); ++i)
+        if (owner != 0 && coloringOwners[i] == owner) coloringLayers[i] = c;
+}
+
+void unit::removeColoringLayer(std::uint64_t owner) {
+    align_owners(*this);
+    for (std::size_t i = coloringOwners.size(); i-- > 0;)
+        if (owner != 0 && coloringOwners[i] == owner) {
+            coloringLayers.erase(coloringLayers.begin() + static_cast<std::ptrdiff_t>(i));
+            coloringOwners.erase(coloringOwners.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+}
 
 void unit::updateColors() {
     std::size_t n = std::min(shapeSpriteRends.size(), shapeSpriteRendsDefaultColors.size());

@@ -5,6 +5,7 @@
 // in it.
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -63,6 +64,8 @@ public:
     // The shown effect of each spell trigger name, made on first use and kept for life.
     std::map<std::string, engine::handle<engine::object>> shownEffects;
     std::vector<engine::color> coloringLayers;
+    // Who owns each colouring layer (0: nobody in particular), kept beside the colours.
+    std::vector<std::uint64_t> coloringOwners;
     std::vector<engine::handle<engine::sprite>> shapeSpriteRends;
     std::vector<engine::color> shapeSpriteRendsDefaultColors;
     std::vector<engine::handle<unit>> embed;
@@ -72,9 +75,8 @@ public:
     std::optional<ultraUnitProp> ultra;
     engine::handle<engine::behaviour> _em;
 
-    // The spell step of every unit runs through this once per fixed step while the unit is
-    // enabled; it stays empty until the spells are in the program.
-    static void (*spell_step)(unit& u);
+    // Share of health lost to spells, for telling spell kills from arrow kills.
+    float healthLostToSpells = 0;
 
     // Overridable rules, in the order the kinds below override them.
     virtual bool is_force_mele() const override { return false; }
@@ -109,6 +111,14 @@ public:
         return static_cast<C*>(_em.get());
     }
     void updateColors();
+    // Colouring layers that an owner adds, rewrites and removes as its own, whatever other
+    // layers come and go around it. Adding returns the layer's position at that moment.
+    int addColoringLayer(std::uint64_t owner, engine::color c);
+    void setColoringLayer(std::uint64_t owner, engine::color c);
+    void removeColoringLayer(std::uint64_t owner);
+
+    // Hands a trigger to the unit; it begins at the unit's next spell step.
+    void startSpell(std::shared_ptr<spellTrigger> st);
 
     // The unit contract of the level flow.
     bool killed() const override { return is_killed; }

@@ -17,6 +17,7 @@
 #include "units/castle.hpp"
 #include "units/fading.hpp"
 #include "units/man.hpp"
+#include "units/spell_agent.hpp"
 #include "units/tower_defenses.hpp"
 #include "units/unit_fields.hpp"
 
@@ -85,6 +86,7 @@ void register_units_components() {
     auto m = r.add<man>("man");
     man_fields(m);
     r.add<player_man_fixer>("player_man_fixer");
+    r.add<spell_agent>("spell_agent");
 
     auto c = r.add<castle>("castle");
     unit_fields(c)

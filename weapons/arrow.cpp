@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/core/object.hpp"
@@ -19,9 +20,9 @@
 #include "game/king.hpp"
 #include "game/perom.hpp"
 #include "items/bow_config.hpp"
-#include "pool/pool.hpp"
 #include "units/damage_markers.hpp"
 #include "units/man.hpp"
+#include "units/spell_record.hpp"
 #include "units/unit.hpp"
 #include "weapons/drawn_pose.hpp"
 #include "weapons/trigger.hpp"
@@ -199,10 +200,10 @@ void arrow::trigger(game::trigger& c) {
         if (ability == "strike") {
             for (const auto& ab : info::i().abCons)
                 if (ab.ability == "strike") {
-                    if (!ab.soundUnit.empty()) pool::use(ab.soundUnit);
+                    if (!ab.soundUnit.empty()) services::sound().play(ab.soundUnit);
                     break;
                 }
-            pool::use("strikeSound");
+            services::sound().play("strikeSound");
         }
         for (auto& s : strikes)
             if (s.get() == u) return;
@@ -262,6 +263,7 @@ void arrow::create_spell(engine::object& at) {
     auto prefab = engine::assets::load_prefab(path);
     if (!prefab) return;
     engine::object& spell = engine::instantiate(*prefab, at.position().xy(), 0);
+    spell_record::casts[ability] += 1;
     EXTENSIONS::changeLayer(&spell, abilityLayer);
     if (subBowConfig) spell.send_message("config", subBowConfig);
 }
@@ -272,9 +274,9 @@ void arrow::impact_sound() {
     for (const auto& ab : info::i().abCons)
         if (ab.ability == ability) {
             found = true;
-            if (!ab.soundGround.empty()) pool::use(ab.soundGround);
+            if (!ab.soundGround.empty()) services::sound().play(ab.soundGround);
         }
-    if (!found) pool::use("arrow_hit1");
+    if (!found) services::sound().play("arrow_hit1");
     playedSounds = true;
 }
 

@@ -11,6 +11,7 @@
 #include "game/data.hpp"
 #include "game/info.hpp"
 #include "items/bow_config.hpp"
+#include "units/spell_record.hpp"
 #include "units/unit.hpp"
 
 namespace game {
@@ -43,15 +44,16 @@ void expl::config(const bowConfig& bc) {
     radius += bc.spellTime;
 }
 
+const bowConfig* expl::config_of(const std::any& arg) {
+    if (const auto* p = std::any_cast<std::shared_ptr<bowConfig>>(&arg)) return p->get();
+    if (const auto* v = std::any_cast<bowConfig>(&arg)) return v;
+    if (const auto* c = std::any_cast<const bowConfig*>(&arg)) return *c;
+    return nullptr;
+}
+
 void expl::on_message(std::string_view name, const std::any& arg) {
     if (name != "config") return;
-    if (const auto* p = std::any_cast<std::shared_ptr<bowConfig>>(&arg)) {
-        if (*p) config(**p);
-    } else if (const auto* v = std::any_cast<bowConfig>(&arg)) {
-        config(*v);
-    } else if (const auto* c = std::any_cast<const bowConfig*>(&arg)) {
-        if (*c) config(**c);
-    }
+    if (const bowConfig* bc = config_of(arg)) config(*bc);
 }
 
 void expl::on_start() {
@@ -68,8 +70,13 @@ void expl::explode() {
     for (auto& h : snapshot) {
         auto* x = dynamic_cast<unit*>(h.get());
         float d = 0;
-        if (globalCheckSpell2(owner(), radius, x, d, {0, 0}))
-            x->take_damage(damage * damage_to_distance.evaluate(radius != 0 ? d / radius : 0));
+        if (!globalCheckSpell2(owner(), radius, x, d, {0, 0})) continue;
+        float amount = damage * damage_to_distance.evaluate(radius != 0 ? d / radius : 0);
+        // A thrown bomb is the enemies' weapon, not a spell.
+        if (is_bomb())
+            x->take_damage(amount);
+        else
+            spell_record::deal(*x, amount, "expl");
     }
     if (is_bomb()) return;
     start_routine(remove_field());

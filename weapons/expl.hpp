@@ -54,8 +54,11 @@ public:
     static void debug(const engine::object& transform, const bounds& spellBounds, float range,
                       const unit* x);
 
+    // The weapon record a "config" message carries: a std::shared_ptr<bowConfig>, a
+    // bowConfig or a const bowConfig*; nullptr for anything else.
+    static const bowConfig* config_of(const std::any& arg);
+
     void on_start() override;
-    // "config" with a std::shared_ptr<bowConfig>, a bowConfig or a const bowConfig*.
     void on_message(std::string_view name, const std::any& arg) override;
 
 private:

@@ -40,6 +40,8 @@ void register_weapons_components() {
         .field("extra", &bow::extra)
         .field("minusExatra", &bow::minusExatra)
         .field("type", &bow::type)
+        // "type" names the component kind in an asset; scenes write the bow's kind as this.
+        .field("bow_type", &bow::type)
         .field("enemy_archer_behaviour", &bow::enemy_archer_behaviour);
     r.add<arrow>("arrow")
         .field("strikeMaxCount", &arrow::strikeMaxCount)

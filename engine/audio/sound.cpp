@@ -8,6 +8,7 @@
 
 #include "engine/assets/json_read.hpp"
 #include "engine/audio/audio.hpp"
+#include "engine/audio/sound_read.hpp"
 #include "engine/core/math.hpp"
 
 namespace engine {
@@ -47,9 +48,13 @@ const char* const wave_names[] = {"sine", "square", "triangle", "saw", "noise"};
 
 std::string display_name(std::string_view path) { return "assets/" + std::string(path) + ".json"; }
 
-void unknown_keys(const json& j, std::initializer_list<const char*> known, load_context& ctx) {
+void unknown_keys(const json& j, std::initializer_list<const char*> known, load_context& ctx,
+                  std::initializer_list<const char*> also_known = {}) {
+    auto in = [](std::initializer_list<const char*> keys, const std::string& key) {
+        return std::any_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; });
+    };
     for (auto& [key, value] : j.items())
-        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
+        if (!in(known, key) && !in(also_known, key))
             ctx.error_at("/" + key, "unknown key \"" + key + "\"");
 }
 
@@ -68,14 +73,17 @@ void read_ranged(const json& j, const char* key, float& out, float low, float hi
     out = v;
 }
 
-bool parse(const json& doc, sound_desc& d, load_context& ctx) {
+}  // namespace
+
+bool read_sound_desc(const json& doc, sound_desc& d, load_context& ctx,
+                     std::initializer_list<const char*> also_known) {
     if (!doc.is_object()) {
         ctx.error("expected a sound object, got " + json_read::kind_of(doc));
         return false;
     }
     unknown_keys(doc,
                  {"waveform", "frequency", "end_frequency", "envelope", "volume", "length", "seed"},
-                 ctx);
+                 ctx, also_known);
     if (auto it = doc.find("waveform"); it != doc.end()) {
         std::string saved = ctx.pointer;
         ctx.pointer += "/waveform";
@@ -113,8 +121,6 @@ bool parse(const json& doc, sound_desc& d, load_context& ctx) {
     }
     return true;
 }
-
-}  // namespace
 
 std::vector<float> synthesise(const sound_desc& d, int sample_rate) {
     if (sample_rate <= 0 || d.length <= 0) return {};
@@ -210,7 +216,10 @@ std::shared_ptr<const sound_clip> sound_clip::load(std::string_view path) {
     if (const json* doc = assets::record(path)) {
         load_context ctx(display_name(path));
         sound_desc d;
-        if (parse(*doc, d, ctx)) result = make(std::string(path), d, rate);
+        if (is_layered(*doc))
+            result = make_layered(std::string(path), *doc, ctx, rate);
+        else if (read_sound_desc(*doc, d, ctx))
+            result = make(std::string(path), d, rate);
     }
     (*cache)[key] = result;
     return result;
@@ -220,7 +229,10 @@ void sound_clip::check(std::string_view path) {
     if (const json* doc = assets::record(path)) {
         load_context ctx(display_name(path));
         sound_desc d;
-        parse(*doc, d, ctx);
+        if (is_layered(*doc))
+            make_layered(std::string(path), *doc, ctx, audio::sample_rate());
+        else
+            read_sound_desc(*doc, d, ctx);
     }
 }
 

@@ -135,6 +135,19 @@ TEST(program, the_asset_check_passes_on_the_shipped_assets_and_fails_on_bad_ones
     fs::remove_all(dir);
 }
 
+// The program installs the player's control and the pooled sound itself; whatever else is
+// not built in yet is named, by the asset check and in the log of a run.
+TEST(program, the_services_on_their_null_implementation_are_named) {
+    for (const char* args : {"--check-assets", "--headless --seconds 0.1"}) {
+        auto r = run(args);
+        auto at = r.out.find("services on their null implementation:");
+        ASSERT_NE(at, std::string::npos) << args << ": " << r.out;
+        std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+        EXPECT_EQ(line.find("player"), std::string::npos) << line;
+        EXPECT_EQ(line.find("sound"), std::string::npos) << line;
+    }
+}
+
 TEST(options, parse_the_documented_forms) {
     std::string error;
     auto o = app::parse({"--headless", "--level", "3", "--seconds=2.5", "--seed", "9", "--autoplay",

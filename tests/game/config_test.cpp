@@ -98,11 +98,13 @@ TEST_F(config, info_is_read_again_once_the_asset_database_forgot_it) {
 }
 
 TEST_F(config, meta_reads_its_fields_and_insists_on_five_ad_names) {
-    assets.write("meta", {{"adsConfig", {{"appID", "app"}, {"adUnitId", "inter"}}},
-                          {"unitAds", {"rewarded", "", "", "", "ski"}},
-                          {"precentToShowGift2", 0.5}});
+    assets.write("meta",
+                 {{"adsConfig", {{"appID", "app"}, {"adUnitId", "inter"}, {"testDevice", "dev"}}},
+                  {"unitAds", {"rewarded", "", "", "", "ski"}},
+                  {"precentToShowGift2", 0.5}});
     const meta& m = meta::obj();
     EXPECT_EQ(m.adsConfig.appID, "app");
+    EXPECT_EQ(m.adsConfig.testDevice, "dev");
     EXPECT_EQ(m.unitAds[4], "ski");
     EXPECT_FLOAT_EQ(m.precentToShowGift2, 0.5f);
     EXPECT_FLOAT_EQ(m.precentToShowSkipLevel, 0.3f);
@@ -111,7 +113,11 @@ TEST_F(config, meta_reads_its_fields_and_insists_on_five_ad_names) {
     engine::log::capture cap;
     assets.write("meta", {{"unitAds", {"rewarded"}}});
     EXPECT_EQ(meta::obj().unitAds[0], "rewarded");
-    EXPECT_TRUE(cap.contains("assets/meta.json: /unitAds: expected 5 entries, got 1"));
+    EXPECT_TRUE(cap.contains("assets/meta.json: /unitAds: expected at least 5 entries, got 1"));
+    engine::log::capture more;
+    assets.write("meta", {{"unitAds", {"rewarded", "", "", "", "ski", "spare"}}});
+    EXPECT_EQ(meta::obj().unitAds[4], "ski");
+    EXPECT_EQ(more.count(engine::log_level::error), 0) << "a longer list is fine";
 }
 
 TEST_F(config, the_asset_check_reports_configuration_levels_and_items) {

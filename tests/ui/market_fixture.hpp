@@ -10,6 +10,7 @@
 #include "ui/form_buy.hpp"
 #include "ui/form_enemy.hpp"
 #include "ui/form_market.hpp"
+#include "ui/form_screens.hpp"
 #include "ui/form_upgrade.hpp"
 #include "ui/form_viewer.hpp"
 #include "ui/market_screens.hpp"
@@ -91,6 +92,19 @@ inline json market_item(const std::string& name, const std::string& group, int u
     return {{"item", it}};
 }
 
+// The market's screens by class, the others as the game fixture records them.
+class market_test_screens final : public game::form_screens {
+public:
+    game::form* find(game::screen s) override {
+        if (game::form* f = game::market_screens::find_own(s)) return f;
+        return find_test_screen(s);
+    }
+    static market_test_screens& instance() {
+        static market_test_screens one;
+        return one;
+    }
+};
+
 class market_world : public world_test {
 protected:
     void SetUp() override {
@@ -121,10 +135,7 @@ protected:
         assets.write("scenes/test", scene_json);
         start();
         // The controller finds the market's screens as the program's lookup does.
-        game::links::find_screen = [](game::screen k) -> game::form* {
-            if (game::form* f = game::market_screens::find_own(k)) return f;
-            return find_test_screen(k);
-        };
+        game::services::install(&market_test_screens::instance());
         // The tool tip never closes a window or a box.
         tip().type = game::formType::status;
         game::market_screens::install();

@@ -3,6 +3,7 @@
 #include "pool/pool.hpp"
 #include "unit_fixture.hpp"
 #include "units/clip_player.hpp"
+#include "units/spell_trigger.hpp"
 #include "units/unit_with_props.hpp"
 
 namespace units_test {
@@ -163,10 +164,16 @@ TEST_F(unit_damage, a_destroyed_unit_leaves_the_registry_even_while_the_level_is
 }
 
 TEST_F(unit_damage, the_spell_step_runs_every_fixed_step_until_the_unit_dies) {
-    static int stepped = 0;
-    stepped = 0;
-    unit::spell_step = [](unit&) { ++stepped; };
+    struct counting : spellTrigger {
+        int* stepped;
+        explicit counting(int* n) : stepped(n) {}
+        void update(float) override { ++*stepped; }
+    };
+    int stepped = 0;
     auto& u = make_unit<unit>("u");
+    auto st = std::make_shared<counting>(&stepped);
+    st->time = 10;
+    u.startSpell(st);
     steps(3);
     EXPECT_EQ(stepped, 3);
     u.kill();

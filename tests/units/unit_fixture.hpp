@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
@@ -57,13 +58,14 @@ protected:
         king::reset();
         data::units.clear();
         data::player.reset();
-        unit::spell_step = nullptr;
+        services::reset();
+        game::install_services();
         CameraShocker::velocity = {};
         perom::enable_fading = true;
         perom::die_lasting_factor = 1;
     }
     ~unit_fixture() override {
-        unit::spell_step = nullptr;
+        services::reset();
         data::player.reset();
     }
 

@@ -1,0 +1,191 @@
+#include "ads/king_ads.hpp"
+
+#include <any>
+
+#include "ads/ad_client.hpp"
+#include "engine/log/log.hpp"
+#include "engine/time/clock.hpp"
+#include "game/info.hpp"
+#include "game/king.hpp"
+#include "contracts/services.hpp"
+#include "game/meta.hpp"
+#include "pool/music.hpp"
+#include "ui/form.hpp"
+
+namespace game {
+
+std::shared_ptr<ads::interstitial> king_ads::currentAd;
+
+int ad_report::rewarded_requested = 0;
+int ad_report::rewarded_loads = 0;
+int ad_report::rewarded_shown = 0;
+int ad_report::rewarded_completed = 0;
+int ad_report::rewards_paid = 0;
+int ad_report::interstitial_loads = 0;
+int ad_report::interstitial_failed = 0;
+int ad_report::interstitial_shown = 0;
+
+void ad_report::reset() {
+    ad_report::rewarded_requested = ad_report::rewarded_loads = ad_report::rewarded_shown =
+        ad_report::rewarded_completed = ad_report::rewards_paid = ad_report::interstitial_loads =
+            ad_report::interstitial_failed = ad_report::interstitial_shown = 0;
+}
+
+namespace {
+
+ads::ad_request request() { return {meta::obj().adsConfig.testDevice}; }
+
+float now() { return static_cast<float>(engine::time::now()); }
+
+void tip(const std::string& text) {
+    if (form* t = services::screens().find(screen::form_toolTip)) {
+        t->write("text", text);
+        t->show();
+    }
+}
+
+void request_rewarded_load() {
+    ++ad_report::rewarded_loads;
+    ads::client().rewarded_load(request(), meta::obj().unitAds[0]);
+}
+
+}  // namespace
+
+bool king_ads::start(const std::string& appID) {
+    ads::ad_client& c = ads::client();
+    if (!c.initialise(appID)) return false;
+    c.on_rewarded = &king_ads::Instance_OnAdRewarded;
+    c.on_rewarded_opening = &king_ads::Instance_OnAdOpening;
+    return true;
+}
+
+void king_ads::Contin_loadRewardAd() {
+    if (ads::client().rewarded_is_loaded()) return;
+    request_rewarded_load();
+}
+
+void king_ads::CONT_loadInterAd() {
+    king* k = king::local.get();
+    float interAdTimer = k ? k->interAdTimer : 0;
+    if (now() < interAdTimer || (currentAd && currentAd->is_loaded())) return;
+    if (currentAd) currentAd->destroy();
+    if (k) k->interAdTimer = now() + 5;
+    auto ad = ads::client().create_interstitial(meta::obj().adsConfig.adUnitId);
+    ad->on_failed_to_load = &king_ads::A_OnAdFailedToLoad;
+    ad->on_closed = &king_ads::A_OnAdClosed;
+    ad->on_opening = &king_ads::A_OnAdOpening;
+    ++ad_report::interstitial_loads;
+    ad->load(request());
+    currentAd = std::move(ad);
+}
+
+void king_ads::showAd() {
+    if (!currentAd) CONT_loadInterAd();
+    if (currentAd && currentAd->is_loaded()) {
+        ++ad_report::interstitial_shown;
+        currentAd->show();
+    }
+}
+
+void king_ads::_showAd(const std::string& name) {
+    ++ad_report::rewarded_requested;
+    const meta& m = meta::obj();
+    if (name == "ski") king::currentAdName = m.unitAds[4];
+    king::currentAdReward = king::currentAdName;
+    ads::ad_client& c = ads::client();
+    if (c.rewarded_is_loaded()) {
+        ++ad_report::rewarded_shown;
+        c.rewarded_show();
+        return;
+    }
+    tip("wait ad loading..");
+    king* k = king::local.get();
+    if (k && now() > k->timeSinceCalledRewarded) {
+        k->timeSinceCalledRewarded = now() + 10;
+        request_rewarded_load();
+    }
+}
+
+void king_ads::Instance_OnAdRewarded() {
+    ++ad_report::rewarded_completed;
+    const std::string& r = king::currentAdReward;
+    const info& config = info::i();
+    form* t = services::screens().find(screen::form_toolTip);
+    auto say = [&](const std::string& text) {
+        if (t) t->write("text", text);
+    };
+    bool paid = true;
+    if (r == "gift") {
+        king::setGold(king::gold + config.giftReward);
+        say("you recieved " + std::to_string(config.giftReward));
+    } else if (r == "gift2") {
+        king::setGold(king::gold + config.gift2);
+        say("you recieved " + std::to_string(config.gift2));
+    } else if (r == "ski") {
+        king::setUnlockedLevel(king::unlockedLevel + 1);
+        say("you unlocked lvl " + std::to_string(king::unlockedLevel));
+    } else if (r == "bon" || r == "bon2") {
+        int bonus = king::currentLevelInfo ? king::currentLevelInfo->bonus : 0;
+        int steps = r == "bon2" ? 2 : 1;
+        for (int k = 0; k < steps; ++k) king::setGold(king::gold + king::goldEarned() + bonus);
+        say(r == "bon2" ? "you got x3 gold" : "you got x2 gold");
+    } else {
+        paid = false;
+    }
+    if (paid) ++ad_report::rewards_paid;
+    if (t) t->show();
+}
+
+void king_ads::Instance_OnAdOpening() {}
+
+void king_ads::A_OnAdOpening() { king::adTimer = 0; }
+
+void king_ads::A_OnAdClosed() {
+    king::adTimer = 0;
+    if (currentAd) currentAd->destroy();
+}
+
+void king_ads::A_OnAdFailedToLoad() {
+    ++ad_report::interstitial_failed;
+    if (currentAd) currentAd->destroy();
+}
+
+namespace {
+
+// The controller's ad operations as the ads service.
+class ads_over_client final : public ads_service {
+public:
+    outcome start(const std::string& appID) override {
+        return king_ads::start(appID) ? outcome::done : outcome::failed;
+    }
+    outcome Contin_loadRewardAd() override {
+        king_ads::Contin_loadRewardAd();
+        return outcome::done;
+    }
+    outcome CONT_loadInterAd() override {
+        king_ads::CONT_loadInterAd();
+        return outcome::done;
+    }
+    outcome showAd() override {
+        king_ads::showAd();
+        return outcome::done;
+    }
+    outcome _showAd(const std::string& which) override {
+        king_ads::_showAd(which);
+        return outcome::done;
+    }
+};
+
+}  // namespace
+
+void king_ads::install() {
+    static ads_over_client service;
+    services::install(&service);
+}
+
+void king_ads::reset() {
+    currentAd.reset();
+    ad_report::reset();
+}
+
+}  // namespace game

@@ -1,0 +1,62 @@
+#include "pool/music.hpp"
+
+#include "engine/core/object.hpp"
+#include "engine/time/clock.hpp"
+#include "game/king.hpp"
+#include "pool/sound_settings.hpp"
+
+namespace game {
+namespace {
+bool ducking = false;
+}
+
+void music::duck(bool on) { ducking = on; }
+bool music::ducked() { return ducking; }
+
+const engine::asset_path& music::wanted_track() const { return king::isGame ? battle : menu; }
+
+float music::wanted_volume() const {
+    if (!focused_ || king::isPause || engine::time::scale() <= 0) return 0;
+    return volume * sound_settings::music_gain() * (ducking ? duck_level : 1.0f);
+}
+
+void music::on_create() {
+    source_ = owner().get_component<engine::audio_source>();
+    if (auto* s = source_.get()) {
+        s->loop = true;
+        s->play_on_start = false;
+    }
+}
+
+void music::on_update() {
+    auto* s = source_.get();
+    if (!s) return;
+    const engine::asset_path& track = wanted_track();
+    float v = wanted_volume();
+    // Music switched off stops altogether; it starts again from the top when switched on.
+    if (sound_settings::music_gain() <= 0 || track.empty()) {
+        if (s->is_playing()) s->stop();
+        heard_ = -1;
+        return;
+    }
+    if (s->clip != track || !s->is_playing()) {
+        s->clip = track;
+        s->volume = v;
+        s->play();
+        heard_ = v;
+        return;
+    }
+    if (v != heard_) {
+        s->set_volume(v);
+        heard_ = v;
+    }
+}
+
+void music::on_focus(bool focused) { focused_ = focused; }
+
+void music::on_disable() {
+    if (auto* s = source_.get()) s->stop();
+    heard_ = -1;
+}
+
+}  // namespace game

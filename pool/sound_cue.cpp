@@ -1,0 +1,19 @@
+#include "pool/sound_cue.hpp"
+
+#include "pool/pool.hpp"
+
+namespace game {
+
+void sound_cue::on_enable() {
+    if (!sound.empty()) pool::use(sound);
+}
+
+void sound_cue::on_message(std::string_view name, const std::any& arg) {
+    if (name != "effect") return;
+    const auto* which = std::any_cast<std::string>(&arg);
+    if (!which) return;
+    for (std::size_t k = 0; k < messages.size() && k < sounds.size(); ++k)
+        if (messages[k] == *which && !sounds[k].empty()) pool::use(sounds[k]);
+}
+
+}  // namespace game
