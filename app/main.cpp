@@ -24,6 +24,7 @@
 #include "engine/store/prefs.hpp"
 #include "engine/time/random.hpp"
 #include "game/program.hpp"
+#include "ui/market_screens.hpp"
 
 namespace {
 
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     startup.mark("scene");
+    if (!opt.open.empty()) game::market_screens::open(opt.open);
 
     // A headless run for a screenshot ends with it; one for a level, with the level's result.
     double seconds = opt.seconds.value_or(!opt.headless               ? 0.0
@@ -171,7 +173,10 @@ int main(int argc, char** argv) {
     app::frame_timer timer;
     const auto frame_length = std::chrono::duration<double>(1.0 / 60);
     auto last = std::chrono::steady_clock::now();
-    while (seconds <= 0 || world.clock().now() + 1e-9 < seconds) {
+    // Headless, the limit counts paused time too: a box that waits for a tap must not hold
+    // a run with nobody to tap it forever.
+    auto elapsed = [&] { return opt.headless ? world.clock().real_time() : world.clock().now(); };
+    while (seconds <= 0 || elapsed() + 1e-9 < seconds) {
         auto start = std::chrono::steady_clock::now();
         double dt = headless_frame;
         if (!opt.headless) {

@@ -38,6 +38,7 @@ const char* usage() {
            "  --size WxH              the window or screenshot size in pixels (default: "
            "1280x720)\n"
            "  --scene NAME            the scene asset to run (default: main)\n"
+           "  --open SCREEN           open market, buy, upgrade, enemies or viewer at start\n"
            "  --item NAME             use this catalogue item for the run (never saved)\n"
            "  --check-assets          check every asset, report every fault, exit non-zero on any\n"
            "  --help                  this text\n";
@@ -111,6 +112,15 @@ std::optional<options> parse(const std::vector<std::string>& args, std::string& 
                 return std::nullopt;
             }
             o.report = value;
+        } else if (arg == "--open") {
+            if (!take("a screen")) return std::nullopt;
+            if (value != "market" && value != "buy" && value != "upgrade" && value != "enemies" &&
+                value != "viewer") {
+                error =
+                    "--open needs market, buy, upgrade, enemies or viewer, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            o.open = value;
         } else if (arg == "--item") {
             if (!take("a catalogue item")) return std::nullopt;
             if (value.empty()) {

@@ -22,6 +22,14 @@ const char* screen_name(screen s) {
             return "form_toolTip";
         case screen::form_viewer:
             return "form_viewer";
+        case screen::form_market:
+            return "form_market";
+        case screen::form_buy:
+            return "form_buy";
+        case screen::form_upgrade:
+            return "form_upgrade";
+        case screen::form_enemy:
+            return "form_enemy";
     }
     return "unknown screen";
 }

@@ -28,6 +28,10 @@ enum class screen : int {
     form_lose,
     form_toolTip,
     form_viewer,
+    form_market,
+    form_buy,
+    form_upgrade,
+    form_enemy,
 };
 const char* screen_name(screen s);
 

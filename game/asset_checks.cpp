@@ -85,6 +85,14 @@ void check_item(std::string_view path) {
     if (!doc) return;
     engine::load_context ctx(file_of(path));
     itemType it = itemType::read(*doc, ctx);
+    if (it.name.empty()) it.name = std::string(path.substr(path.rfind('/') + 1));
+    // What the player's set-up builds from a sellable item must exist to be built.
+    const char* folder = nullptr;
+    if (it.group == item_groups::castle || it.group == item_groups::guard) folder = "units/";
+    if (it.group == item_groups::weabon) folder = "weabons/";
+    if (folder && it.unlock_at >= 0 && !it.hide && !engine::assets::exists(folder + it.name))
+        ctx.error_at("/item/name",
+                     "no " + std::string(folder) + it.name + " to place this item with");
     std::size_t prices = info::i().bowUpgradesCosts.size();
     for (std::size_t k = prices; k < it.upgradeConfig->steps.size(); ++k)
         ctx.error_at("/item/upgradeConfig/steps/" + std::to_string(k),

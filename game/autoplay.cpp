@@ -80,8 +80,9 @@ bool autoplay::pick_target(engine::vec2& where, engine::vec2& velocity) {
 }
 
 std::string autoplay::choose_tap(const std::vector<seen_button>& seen, bool paged_back) {
-    // An ad over the screen is closed first: nothing under it can be touched.
-    for (const char* go_on : {"close ad", "next", "retry", "resume"})
+    // An ad over the screen is closed first: nothing under it can be touched; "ok" closes the
+    // box that shows an enemy kind met for the first time.
+    for (const char* go_on : {"close ad", "ok", "next", "retry", "resume"})
         if (find_button(seen, go_on)) return go_on;
     // The level list: the highest open level in sight; when every level in sight is open,
     // the next stage may hold a higher one.

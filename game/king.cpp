@@ -232,6 +232,18 @@ void king::on_message(std::string_view name, const std::any& arg) {
         _okEnemy();
     else if (name == "_trophy")
         _trophy();
+    else if (name == "_store")
+        _store();
+    else if (name == "_enemies")
+        _enemies();
+    else if (name == "_confirmPurchase")
+        _confirmPurchase();
+    else if (name == "_cancelPurchase")
+        _cancelPurchase();
+    else if (name == "_upgradeCurrentItem")
+        _upgradeCurrentItem();
+    else if (name == "_okUpgrade")
+        _okUpgrade();
     else if (name == "_showAd") {
         if (const auto* which = std::any_cast<std::string>(&arg))
             services::ads()._showAd(*which);

@@ -118,6 +118,8 @@ public:
 
     // Gold of kills, kept in memory until the next save.
     static void setGoldGain(int i);
+    // The first showing of an enemy kind: pauses the game and opens the viewer on it.
+    static void announceNewUnit(itemType* unitItem);
 
     // Parts built on their own, reached through their services (contracts/services.hpp).
     static void applySession(itemType& item);
@@ -140,6 +142,13 @@ public:
     void _okEnemy();
     void _selectLevel(int i);
     void _trophy();
+    // The market's buttons.
+    void _store();
+    void _enemies();
+    void _confirmPurchase();
+    void _cancelPurchase();
+    void _upgradeCurrentItem();
+    void _okUpgrade();
 
     // Every static field back to its value in a fresh process.
     static void reset();

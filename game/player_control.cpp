@@ -9,6 +9,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/input/input.hpp"
 #include "engine/log/log.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/ui/ui_joystick.hpp"
 #include "game/data.hpp"
 #include "game/info.hpp"
@@ -106,6 +107,18 @@ void apply_weapon(itemType& i) {
     }
 }
 
+// A background item shows the camera's backdrop of the same name and hides the others.
+void apply_background(itemType& i) {
+    engine::camera* cam = engine::camera::main();
+    engine::object* backs = cam ? cam->owner().find_child("#backs") : nullptr;
+    if (!backs || !backs->find_child(i.name)) {
+        engine::log::error("no backdrop " + i.name);
+        return;
+    }
+    for (int k = 0; k < backs->child_count(); ++k)
+        backs->child(k)->set_active(backs->child(k)->name() == i.name);
+}
+
 }  // namespace
 
 void control::applySession(itemType& i) {
@@ -118,6 +131,9 @@ void control::applySession(itemType& i) {
             break;
         case item_groups::weabon:
             apply_weapon(i);
+            break;
+        case item_groups::background:
+            apply_background(i);
             break;
         default:
             break;

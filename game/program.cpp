@@ -23,6 +23,8 @@
 #include "pool/pool_sound.hpp"
 #include "spells/spells_register.hpp"
 #include "ui/form.hpp"
+#include "ui/market_register.hpp"
+#include "ui/market_screens.hpp"
 #include "ui/screens_links.hpp"
 #include "ui/screens_register.hpp"
 #include "units/enemy_register.hpp"
@@ -58,6 +60,7 @@ void register_components() {
     r.add<gain>("gain").field("gold_on_kill", &gain::gold_on_kill);
     r.add<_Gameo>("_Gameo").field("pass", &_Gameo::pass);
     r.add<autoplay>("autoplay").field("skill", &autoplay::skill);
+    register_market_components();
     register_asset_checks();
     register_screen_components();
     register_ads_components();
@@ -68,6 +71,7 @@ void install_services() {
     services::install(&pool_sound::instance());
     install_screens();
     king_ads::install();
+    market_screens::install();
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "ui/form_status.hpp"
 #include "ui/form_toolTip.hpp"
 #include "ui/form_win.hpp"
+#include "ui/market_screens.hpp"
 
 namespace game {
 
@@ -28,7 +29,11 @@ form* find_form(screen s) {
         case screen::form_toolTip:
             return form::getForm<form_toolTip>();
         case screen::form_viewer:
-            return nullptr;  // the market's screens install their own
+        case screen::form_market:
+        case screen::form_buy:
+        case screen::form_upgrade:
+        case screen::form_enemy:
+            return market_screens::find_own(s);
     }
     return nullptr;
 }

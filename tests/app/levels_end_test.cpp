@@ -28,10 +28,13 @@ TEST(levels, every_level_ends_with_a_result_at_every_skill_and_seed) {
     std::sort(levels.begin(), levels.end());
     ASSERT_FALSE(levels.empty());
 
+    // Every skill on every level; the seeds rotate through 1 to 20 along the campaign, so the
+    // whole range is played without multiplying the runs by sixty levels (tools/soak plays
+    // every seed on every level).
     std::vector<std::string> runs;
     for (int level : levels)
         for (const char* skill : {"0.5", "0.8", "0.9", "1"})
-            for (int seed = 1; seed <= 20; ++seed)
+            for (int seed : {(2 * level - 2) % 20 + 1, (2 * level - 1) % 20 + 1})
                 runs.push_back("--headless --level " + std::to_string(level) + " --autoplay=" +
                                skill + " --seed " + std::to_string(seed) + " --report -");
 

@@ -92,15 +92,24 @@ TEST(program, the_built_in_player_wins_level_one_the_same_way_every_time) {
 }
 
 TEST(program, with_nobody_shooting_the_enemies_take_the_castle) {
-    for (const char* args :
-         {"--headless --level 1 --report -", "--headless --level 1 --autoplay=0 --report -"}) {
-        auto r = run(args, "", output::standard_only);
-        ASSERT_EQ(r.status, 0) << r.out;
-        auto report = nlohmann::json::parse(r.out);
-        EXPECT_EQ(report["result"], "lose") << args;
-        EXPECT_EQ(report["shots"], 0) << args;
-        EXPECT_EQ(report["errors"], 0) << args;
-    }
+    // The player who never shoots still closes the box that shows the first enemy kind.
+    const char* args = "--headless --level 1 --autoplay=0 --report -";
+    auto r = run(args, "", output::standard_only);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["result"], "lose") << args;
+    EXPECT_EQ(report["shots"], 0) << args;
+    EXPECT_EQ(report["errors"], 0) << args;
+}
+
+TEST(program, with_nobody_at_all_the_run_still_ends_on_time) {
+    // The first enemy kind's box pauses the game until someone taps it; a headless run's
+    // limit counts the paused time as well, so it ends.
+    auto r = run("--headless --level 1 --seconds 5 --report -", "", output::standard_only);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto report = nlohmann::json::parse(r.out);
+    EXPECT_FALSE(report.contains("result"));
+    EXPECT_EQ(report["errors"], 0);
 }
 
 TEST(program, without_a_display_it_says_so_and_runs_headless) {

@@ -15,10 +15,10 @@ using test_support::run_program;
 
 class ability_bow : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(ability_bow, wins_level_six_and_its_spell_kills_on_its_own) {
+TEST_P(ability_bow, wins_a_crowded_level_and_its_spell_kills_on_its_own) {
     const std::string ability = GetParam();
     auto r =
-        run_program("--headless --level 6 --autoplay=1 --seed 1 --report - --item bow-" + ability,
+        run_program("--headless --level 18 --autoplay=1 --seed 1 --report - --item bow-" + ability,
                     "", output::standard_only);
     ASSERT_EQ(r.status, 0) << r.out;
     auto report = nlohmann::json::parse(r.out);
@@ -36,19 +36,19 @@ INSTANTIATE_TEST_SUITE_P(every_spell, ability_bow,
                          ::testing::Values("fire", "freeze", "poison", "light", "wind", "tornado",
                                            "blackHole", "expl"));
 
-nlohmann::json level_six_with(const std::string& item) {
-    auto r = run_program("--headless --level 6 --autoplay=1 --seed 1 --report - --item " + item, "",
+nlohmann::json crowded_level_with(const std::string& item) {
+    auto r = run_program("--headless --level 18 --autoplay=1 --seed 1 --report - --item " + item, "",
                          output::standard_only);
     EXPECT_EQ(r.status, 0) << r.out;
     return nlohmann::json::parse(r.out);
 }
 
 TEST(item_option, strike_arrows_pass_through_several_units_and_triple_arrows_fly_three) {
-    auto strike = level_six_with("bow-strike");
+    auto strike = crowded_level_with("bow-strike");
     EXPECT_EQ(strike["result"], "win");
     EXPECT_GT(strike["spells"]["strike_passes"].get<int>(), 0);
     EXPECT_GE(strike["spells"]["strike_most"].get<int>(), 3);
-    auto triple = level_six_with("bow-triple");
+    auto triple = crowded_level_with("bow-triple");
     EXPECT_EQ(triple["result"], "win");
     EXPECT_EQ(triple["spells"]["player_arrows"].get<int>(), 3 * triple["shots"].get<int>());
     EXPECT_EQ(triple["spells"]["strike_passes"], 0);
@@ -65,7 +65,7 @@ TEST(item_option, an_unknown_item_gets_one_line_and_exit_code_2) {
 }
 
 TEST(item_option, the_triggers_are_counted_in_the_report) {
-    auto r = run_program("--headless --level 6 --autoplay=1 --seed 1 --report - --item bow-poison",
+    auto r = run_program("--headless --level 18 --autoplay=1 --seed 1 --report - --item bow-poison",
                          "", output::standard_only);
     ASSERT_EQ(r.status, 0) << r.out;
     auto triggers = nlohmann::json::parse(r.out)["spells"]["triggers"];

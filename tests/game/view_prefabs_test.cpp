@@ -14,6 +14,7 @@
 #include "game/camera_shocker.hpp"
 #include "game/info.hpp"
 #include "game/view_register.hpp"
+#include "ui/market_register.hpp"
 #include "pool/pool.hpp"
 #include "ui/screens_register.hpp"
 
@@ -27,6 +28,7 @@ protected:
         engine::register_media_components();
         game::register_view_components();
         game::register_screen_components();
+        game::register_market_components();
     }
     void SetUp() override { engine::assets::set_root(ARROWKEEP_SOURCE_DIR "/assets"); }
 

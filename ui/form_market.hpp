@@ -1,0 +1,35 @@
+#pragma once
+// The market: one tile per sellable item, cheapest unlocks first and the items still to come
+// last. Closing it during a level goes back to the level, not to the main menu.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/handle.hpp"
+#include "ui/form.hpp"
+
+namespace game {
+
+class itemType;
+class sub_marketItem;
+
+class form_market : public form {
+public:
+    // Every item but the enemy kinds and the hidden ones, in the market's order; built once.
+    static std::vector<std::shared_ptr<itemType>> notEnemies;
+    // The action panel of the tile now open.
+    engine::handle<engine::object> currentOnClickObj;
+    bool inited = false;
+    std::vector<engine::handle<sub_marketItem>> myItems;
+
+    // The market's order of a catalogue.
+    static std::vector<std::shared_ptr<itemType>> market_order(
+        const std::vector<std::shared_ptr<itemType>>& items);
+
+    void init() override;
+    void show() override;
+    void hide() override;
+    void refresh() override;
+};
+
+}  // namespace game
