@@ -1,7 +1,6 @@
 #include "ads/ads_register.hpp"
 
 #include "ads/ad_host.hpp"
-#include "ads/king_ads.hpp"
 #include "engine/core/registry.hpp"
 #include "ui/form_adv.hpp"
 
@@ -10,7 +9,6 @@ namespace game {
 void register_ads_components() {
     auto& r = engine::component_registry::get();
     r.add<ad_host>("ad_host");
-    king_ads::install();
 }
 
 void register_ad_buttons() {
