@@ -66,10 +66,6 @@ void set_shown(engine::object* panel, const char* child, bool on) {
 
 offline_client::offline_client(offline_settings s) : settings_(s), rng_(s.seed) {}
 
-offline_client::~offline_client() {
-    if (engine::object* p = panel_.get()) engine::destroy(*p);
-}
-
 bool offline_client::initialise(const std::string&) { return true; }
 
 bool offline_client::draw_failure() {
@@ -126,7 +122,11 @@ void offline_client::open(shown_kind kind, std::shared_ptr<offline_interstitial>
     for (const char* name : {"close", "skip"})
         if (engine::object* b = p.find(name))
             if (auto* button = b->get_component<engine::ui_button>())
-                button->add_listener([this] { close(); });
+                // The client in office when pressed: a panel never outlives its scene, but the
+                // client may have been replaced meanwhile.
+                button->add_listener([] {
+                    if (auto* c = dynamic_cast<offline_client*>(&client())) c->close();
+                });
     refresh_panel();
 }
 

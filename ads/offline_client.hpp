@@ -30,7 +30,6 @@ class offline_interstitial;
 class offline_client : public ad_client {
 public:
     explicit offline_client(offline_settings s);
-    ~offline_client() override;
 
     bool initialise(const std::string& app_id) override;
     bool rewarded_is_loaded() const override { return rewarded_loaded_; }
