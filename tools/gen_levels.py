@@ -18,7 +18,7 @@ from pathlib import Path
 WEIGHT = {
     "swordm": 2, "archer": 3, "spearm": 3, "axeman": 4, "swordm_long": 4, "archer_mini": 4,
     "pixm": 6, "giant_clup": 18, "swordm_golden": 7, "fly_bomb": 4, "catapult": 12,
-    "swordm_tall": 5, "fly_spear": 5, "ram": 24, "giant_rock": 15, "fly_bomb_blue": 6,
+    "swordm_tall": 10, "fly_spear": 5, "ram": 24, "giant_rock": 15, "fly_bomb_blue": 6,
 }
 ULTRA_WEIGHT = {
     "speed_1_5": 1.3, "health_1_5": 1.4, "speed_2": 1.6, "health_2_5": 2.2,
@@ -67,8 +67,12 @@ PLAN = {
 DIFFICULTY = 1.0
 
 
+# Levels the built-in player at skill 0.8 could not win within a few tries get a smaller budget.
+LEVEL_SCALE = {29: 0.8, 39: 0.8, 40: 0.7, 47: 0.7, 56: 0.7, 59: 0.8}
+
+
 def budget(level):
-    return DIFFICULTY * (10 + 4.2 * level**0.93)
+    return DIFFICULTY * LEVEL_SCALE.get(level, 1.0) * (10 + 4.2 * level**0.93)
 
 
 def known_before(level):
@@ -95,13 +99,14 @@ def wave(name, count, period, offset, ultra=None, wait=False):
     return w
 
 
-def fill(rng, level, pool, ultras, threat, start, length, waves):
+def fill(rng, level, pool, ultras, threat, start, length, waves, heavy_waves=2):
     """Adds waves of the known pool until the threat budget is spent."""
     light = [k for k in pool if k not in HEAVY] or pool
     heavy = [k for k in pool if k in HEAVY]
     t = start
     while threat > 1.5:
-        if heavy and rng.random() < 0.25:
+        if heavy and heavy_waves > 0 and rng.random() < 0.25:
+            heavy_waves -= 1
             kind = rng.choice(heavy)
             count = 1
         else:
@@ -111,6 +116,7 @@ def fill(rng, level, pool, ultras, threat, start, length, waves):
         # Ultras go on the crowd; a giant or a siege machine is a boss's part.
         if ultras and kind not in HEAVY and rng.random() < min(0.5, 0.1 + level / 120):
             ultra = rng.choice(ultras)
+            count = min(count, 5)
         cost = count * WEIGHT[kind] * (ULTRA_WEIGHT[ultra] if ultra else 1)
         if cost > threat * 1.4 and count > 1:
             count = max(1, int(count * threat / cost))
@@ -151,10 +157,10 @@ def make_level(level):
     elif plan[0] == "boss":
         boss, u, escort = plan[1], plan[2], plan[3]
         threat *= 1.15
-        fill(rng, level, escort, [], threat * 0.55, 0, length * 0.6, waves)
+        fill(rng, level, escort, [], threat * 0.55, 0, length * 0.6, waves, 1)
         waves.append(wave(boss, 1, 6, 18, u, wait=True))
         threat -= WEIGHT[boss] * (ULTRA_WEIGHT[u] if u else 1)
-        fill(rng, level, escort, [], max(0, threat * 0.4), 26, length * 0.5, waves)
+        fill(rng, level, escort, [], max(0, threat * 0.4), 26, length * 0.5, waves, 1)
     else:
         fill(rng, level, kinds, ultras, threat, 0, length, waves)
     entry = {"bonus": 20 + 6 * (level - 1), "waves": waves}
