@@ -7,7 +7,7 @@
 #include "engine/time/clock.hpp"
 #include "game/info.hpp"
 #include "game/king.hpp"
-#include "game/links.hpp"
+#include "contracts/services.hpp"
 #include "game/meta.hpp"
 #include "pool/music.hpp"
 #include "ui/form.hpp"
@@ -38,7 +38,7 @@ ads::ad_request request() { return {meta::obj().adsConfig.testDevice}; }
 float now() { return static_cast<float>(engine::time::now()); }
 
 void tip(const std::string& text) {
-    if (form* t = king::screen_form(screen::form_toolTip)) {
+    if (form* t = services::screens().find(screen::form_toolTip)) {
         t->write("text", text);
         t->show();
     }
@@ -110,7 +110,7 @@ void king_ads::Instance_OnAdRewarded() {
     ++ad_report::rewarded_completed;
     const std::string& r = king::currentAdReward;
     const info& config = info::i();
-    form* t = king::screen_form(screen::form_toolTip);
+    form* t = services::screens().find(screen::form_toolTip);
     auto say = [&](const std::string& text) {
         if (t) t->write("text", text);
     };
@@ -150,12 +150,37 @@ void king_ads::A_OnAdFailedToLoad() {
     if (currentAd) currentAd->destroy();
 }
 
+namespace {
+
+// The controller's ad operations as the ads service.
+class ads_over_client final : public ads_service {
+public:
+    outcome start(const std::string& appID) override {
+        return king_ads::start(appID) ? outcome::done : outcome::failed;
+    }
+    outcome Contin_loadRewardAd() override {
+        king_ads::Contin_loadRewardAd();
+        return outcome::done;
+    }
+    outcome CONT_loadInterAd() override {
+        king_ads::CONT_loadInterAd();
+        return outcome::done;
+    }
+    outcome showAd() override {
+        king_ads::showAd();
+        return outcome::done;
+    }
+    outcome _showAd(const std::string& which) override {
+        king_ads::_showAd(which);
+        return outcome::done;
+    }
+};
+
+}  // namespace
+
 void king_ads::install() {
-    links::start_ads = &king_ads::start;
-    links::Contin_loadRewardAd = &king_ads::Contin_loadRewardAd;
-    links::CONT_loadInterAd = &king_ads::CONT_loadInterAd;
-    links::showAd = &king_ads::showAd;
-    links::_showAd = &king_ads::_showAd;
+    static ads_over_client service;
+    services::install(&service);
 }
 
 void king_ads::reset() {

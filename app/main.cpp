@@ -11,6 +11,7 @@
 #include "ads/ad_host.hpp"
 #include "app/options.hpp"
 #include "app/report.hpp"
+#include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/scene.hpp"
@@ -41,9 +42,8 @@ bool display_available() {
 void register_everything() {
     engine::register_media_components();
     game::register_components();
+    game::install_services();
 }
-
-constexpr int window_width = 1280, window_height = 720;
 
 int check_assets() {
     if (auto missing = app::missing_assets(); !missing.empty()) {
@@ -58,6 +58,7 @@ int check_assets() {
         engine::assets::load_scene(path, scratch);
     });
     int faults = engine::assets::check_all();
+    std::printf("%s\n", game::services::missing_line().c_str());
     if (faults == 0) {
         std::printf("assets: all %s is fine\n", engine::assets::root().string().c_str());
         return 0;
@@ -105,19 +106,20 @@ int main(int argc, char** argv) {
                            std::chrono::steady_clock::now().time_since_epoch().count()));
     engine::random::seed(seed);
     register_everything();
+    engine::log::info(game::services::missing_line());
 
     // Drawing and sound: a window with the sound device, or nothing but what a screenshot
     // needs. Input comes first in the frame so every update sees this frame's touches.
     std::unique_ptr<engine::display> screen;
     if (!opt.headless) {
-        screen = engine::display::open_window(window_width, window_height, "Arrowkeep");
+        screen = engine::display::open_window(opt.width, opt.height, "Arrowkeep");
         if (!screen) {
             std::fprintf(stderr, "arrowkeep: no window could be opened, running headless\n");
             opt.headless = true;
         }
     }
     if (opt.headless && !opt.screenshot.empty()) {
-        screen = engine::display::open_offscreen(window_width, window_height);
+        screen = engine::display::open_offscreen(opt.width, opt.height);
         if (screen) screen->set_auto_draw(false);  // drawn only for the screenshot
     }
     if (opt.headless)
@@ -191,7 +193,9 @@ int main(int argc, char** argv) {
             {"frames", world.clock().frame_count()},
             {"fixed_steps", world.clock().fixed_step_count()},
             {"errors", engine::log::error_count()},
-            {"warnings", engine::log::warning_count()},
+            // The first-call notices of services on their null implementation say what the
+            // program is built without, not what went wrong in the run.
+            {"warnings", engine::log::warning_count() - game::services::null_warnings()},
             {"fingerprint", app::scene_fingerprint(world)},
             {"root_objects", world.roots().size()},
         };

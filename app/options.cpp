@@ -35,6 +35,8 @@ const char* usage() {
            "end)\n"
            "  --report FILE|-         write a JSON summary of the run\n"
            "  --timing                add wall-clock frame costs to the report\n"
+           "  --size WxH              the window or screenshot size in pixels (default: "
+           "1280x720)\n"
            "  --scene NAME            the scene asset to run (default: main)\n"
            "  --item NAME             use this catalogue item for the run (never saved)\n"
            "  --check-assets          check every asset, report every fault, exit non-zero on any\n"
@@ -134,6 +136,17 @@ std::optional<options> parse(const std::vector<std::string>& args, std::string& 
                 error = "--screenshot needs a file name";
                 return std::nullopt;
             }
+        } else if (arg == "--size") {
+            if (!take("a size such as 1600x720")) return std::nullopt;
+            auto x = value.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !number(value.substr(0, x), w) ||
+                !number(value.substr(x + 1), h) || w < 160 || h < 90 || w > 8192 || h > 8192) {
+                error = "--size needs WIDTHxHEIGHT from 160x90 to 8192x8192, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            o.width = w;
+            o.height = h;
         } else if (arg == "--autoplay") {
             float skill = 0.8f;
             if (has_inline &&

@@ -17,10 +17,11 @@ struct options {
     bool check_assets = false;
     std::optional<int> level;
     std::string scene = "main";
-    std::string item;               // a catalogue item selected for this run only
-    std::string screenshot;         // PNG file
-    double screenshot_at = -1;      // seconds of game time; < 0: at the end
-    std::optional<float> autoplay;  // skill 0..1
+    std::string item;                // a catalogue item selected for this run only
+    std::string screenshot;          // PNG file
+    double screenshot_at = -1;       // seconds of game time; < 0: at the end
+    std::optional<float> autoplay;   // skill 0..1
+    int width = 1280, height = 720;  // the window or the off-screen picture
     bool help = false;
 };
 

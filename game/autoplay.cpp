@@ -79,8 +79,9 @@ bool autoplay::pick_target(engine::vec2& where, engine::vec2& velocity) {
     return found;
 }
 
-std::string autoplay::choose_tap(const std::vector<seen_button>& seen) {
-    for (const char* go_on : {"next", "retry", "resume"})
+std::string autoplay::choose_tap(const std::vector<seen_button>& seen, bool paged_back) {
+    // An ad over the screen is closed first: nothing under it can be touched.
+    for (const char* go_on : {"close ad", "next", "retry", "resume"})
         if (find_button(seen, go_on)) return go_on;
     // The level list: the highest open level in sight; when every level in sight is open,
     // the next stage may hold a higher one.
@@ -94,8 +95,10 @@ std::string autoplay::choose_tap(const std::vector<seen_button>& seen) {
         else
             locked_in_sight = true;
     }
-    if (best > 0 && !locked_in_sight && find_button(seen, "arrow_right")) return "arrow_right";
+    if (best > 0 && !locked_in_sight && !paged_back && find_button(seen, "arrow_right"))
+        return "arrow_right";
     if (best > 0) return std::to_string(best);
+    if (locked_in_sight && find_button(seen, "arrow_left")) return "arrow_left";
     if (find_button(seen, "levels")) return "levels";
     return "";
 }
@@ -110,7 +113,7 @@ bool autoplay::use_screens() {
         return true;
     }
     std::vector<seen_button> seen = read_buttons(owner_scene());
-    std::string tap = choose_tap(seen);
+    std::string tap = choose_tap(seen, paged_back_);
     if (tap.empty()) {
         menu_wait_ = std::max(menu_wait_, 0.8f);  // a panel that comes up is read first
         return false;
@@ -122,6 +125,8 @@ bool autoplay::use_screens() {
     }
     menu_wait_ -= dt;
     if (menu_wait_ > 0) return true;
+    if (tap == "arrow_left") paged_back_ = true;
+    if (!tap.empty() && std::isdigit(static_cast<unsigned char>(tap[0]))) paged_back_ = false;
     const seen_button* b = find_button(seen, tap);
     tap_at_ = b->centre();
     engine::input::script::touch_down_canvas(tap_at_);

@@ -24,7 +24,8 @@ public:
     void on_update() override;
 
     // What the player taps on a screen showing these buttons; empty for none (play on).
-    static std::string choose_tap(const std::vector<seen_button>& seen);
+    // `paged_back`: the level list was paged back from a stage with nothing open.
+    static std::string choose_tap(const std::vector<seen_button>& seen, bool paged_back = false);
 
     // The deflection that sends an arrow from `from` through `to` at full draw, or the best
     // long shot when `to` is out of reach. Exposed for tests.
@@ -42,6 +43,7 @@ private:
     float angle_error_ = 0;
     std::map<const void*, engine::vec2> last_seen_;
     bool tapping_ = false;
+    bool paged_back_ = false;
     engine::vec2 tap_at_;
     float menu_wait_ = 0.6f;  // real seconds before the next tap
 };

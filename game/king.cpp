@@ -95,8 +95,6 @@ void king::reset() {
     _selected_come_from_local = false;
 }
 
-form* king::screen_form(screen s) { return links::find_screen ? links::find_screen(s) : nullptr; }
-
 int king::currentLevelStarCount() {
     levelStars s = currentLevelStars();
     return int(has(s, levelStars::survive)) + int(has(s, levelStars::defend)) +
@@ -107,31 +105,19 @@ bool king::isPlayerArrow(const engine::component& arrow) {
     return arrow.owner().layer() == engine::layers::from_name("PLAYER2");
 }
 
-void king::globalButtonClick() { pool::use("click1"); }
+void king::globalButtonClick() { services::sound().play("click1"); }
 
-void king::applySession(itemType& item) {
-    if (links::applySession) links::applySession(item);
-}
+void king::applySession(itemType& item) { services::player().applySession(item); }
 
-void king::control() {
-    if (links::control) links::control();
-}
+void king::control() { services::player().control(); }
 
-void king::showNewUnit(itemType* item) {
-    if (links::showNewUnit) links::showNewUnit(item);
-}
+void king::showNewUnit(itemType* item) { services::purchases().showNewUnit(item); }
 
-void king::showAd() {
-    if (links::showAd) links::showAd();
-}
+void king::showAd() { services::ads().showAd(); }
 
-void king::Contin_loadRewardAd() {
-    if (links::Contin_loadRewardAd) links::Contin_loadRewardAd();
-}
+void king::Contin_loadRewardAd() { services::ads().Contin_loadRewardAd(); }
 
-void king::CONT_loadInterAd() {
-    if (links::CONT_loadInterAd) links::CONT_loadInterAd();
-}
+void king::CONT_loadInterAd() { services::ads().CONT_loadInterAd(); }
 
 void king::on_create() {
     // A scene that game code does not talk to (the asset check builds one to look at it)
@@ -142,12 +128,14 @@ void king::on_create() {
     maxLevels = engine::assets::count("lvls");
     try {
         mainEffectsObject = engine::handle<engine::object>(owner_scene().find("effects"));
-        bool started = !links::start_ads || links::start_ads(meta::obj().adsConfig.appID);
-        if (!started) throw std::runtime_error("the ads client did not start");
+        // A program without an ads client has nothing to report to the player.
+        if (services::ads().start(meta::obj().adsConfig.appID) == outcome::failed)
+            throw std::runtime_error("the ads client did not start");
     } catch (const std::exception&) {
-        if (form* tip = screen_form(screen::form_toolTip)) {
-            tip->write("text", std::string("error 100, report now"));
-            tip->show();
+        screens_service& screens = services::screens();
+        if (screens.find(screen::form_toolTip)) {
+            screens.write(screen::form_toolTip, "text", std::string("error 100, report now"));
+            screens.show(screen::form_toolTip);
         }
     }
     loadGold();
@@ -155,7 +143,7 @@ void king::on_create() {
     loadItems();
     loadNoAds();
     CameraShocker::init();
-    form::refreshAllShown();
+    services::screens().refresh_all_shown();
     std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
         return static_cast<int>(a->group) < static_cast<int>(b->group);
     });
@@ -245,8 +233,8 @@ void king::on_message(std::string_view name, const std::any& arg) {
     else if (name == "_trophy")
         _trophy();
     else if (name == "_showAd") {
-        if (const auto* which = std::any_cast<std::string>(&arg); which && links::_showAd)
-            links::_showAd(*which);
+        if (const auto* which = std::any_cast<std::string>(&arg))
+            services::ads()._showAd(*which);
     } else if (name == "_selectLevel") {
         if (const int* i = std::any_cast<int>(&arg))
             _selectLevel(*i);

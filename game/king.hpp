@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "contracts/services.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/time/routine.hpp"
 #include "game/level.hpp"
-#include "game/links.hpp"
 #include "items/item_type.hpp"
 
 namespace engine {
@@ -118,7 +118,7 @@ public:
     // Gold of kills, kept in memory until the next save.
     static void setGoldGain(int i);
 
-    // Parts built on their own, reached through their hooks (see links.hpp).
+    // Parts built on their own, reached through their services (contracts/services.hpp).
     static void applySession(itemType& item);
     static void control();
     static void showNewUnit(itemType* item);
@@ -140,8 +140,6 @@ public:
     void _selectLevel(int i);
     void _trophy();
 
-    // The form of a screen kind, when the screens are in the program.
-    static form* screen_form(screen s);
     // Every static field back to its value in a fresh process.
     static void reset();
 

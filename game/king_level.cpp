@@ -16,19 +16,13 @@
 #include "game/king.hpp"
 #include "game/meta.hpp"
 #include "game/unit_contract.hpp"
-#include "pool/pool.hpp"
-#include "ui/form.hpp"
 
 namespace game {
 
 namespace {
 
-void show(screen s) {
-    if (form* f = king::screen_form(s)) f->show();
-}
-void refresh(screen s) {
-    if (form* f = king::screen_form(s)) f->refresh();
-}
+void show(screen s) { services::screens().show(s); }
+void refresh(screen s) { services::screens().refresh(s); }
 
 // The offer buttons carry their offer in their first text label.
 void set_label(const engine::handle<engine::object>& button, const std::string& text) {
@@ -98,10 +92,8 @@ void king::playLevel(int i) {
         isGame = false;
         show(screen::form_main);
     } else {
-        form::forceDontShowMain = true;
         isGame = true;
-        if (form* w = form::window.get()) w->hide();
-        form::forceDontShowMain = false;
+        services::screens().close_window(false);
     }
     refresh(screen::form_status);
     engine::time::set_scale(1);
@@ -158,14 +150,11 @@ void king::delcareWin() {
         set_label(k->bonus, "x2");
     }
     refresh(screen::form_status);
-    if (form* win = screen_form(screen::form_win)) {
-        win->show();
-        win->refresh();
-    }
+    if (done(services::screens().show(screen::form_win))) refresh(screen::form_win);
     setGold(gold + (currentLevelInfo ? currentLevelInfo->bonus : 0));
     send_effect("win");
     if (currentLevel > 32) create_effect("effects/firew", nullptr);
-    pool::use("stars" + std::to_string(currentLevelStarCount()));
+    services::sound().play("stars" + std::to_string(currentLevelStarCount()));
 }
 
 void king::delcareLose() {
@@ -175,10 +164,8 @@ void king::delcareLose() {
     results.push_back({currentLevel, false, 0});
     adTimer += info::i().aDS_Show_Set.lose;
     send_effect("lose");
-    if (form* lose = screen_form(screen::form_lose)) {
-        lose->show();
-        lose->write("goldEarn", goldEarned());
-    }
+    if (done(services::screens().show(screen::form_lose)))
+        services::screens().write(screen::form_lose, "goldEarn", goldEarned());
     setGold(gold);
     king* k = controller();
     engine::object* ski = k ? k->ski.get() : nullptr;

@@ -8,21 +8,14 @@
 #include "engine/time/random.hpp"
 #include "game/data.hpp"
 #include "game/king.hpp"
-#include "ui/form.hpp"
 
 namespace game {
-
-namespace {
-void write(screen s, const std::string& key) {
-    if (form* f = king::screen_form(s)) f->write(key, std::any{});
-}
-}  // namespace
 
 void king::_pause() {
     engine::time::set_scale(isPause ? 1 : 0);
     isPause = !isPause;
     timerPause = 0;
-    if (form* status = screen_form(screen::form_status)) status->refresh();
+    services::screens().refresh(screen::form_status);
 }
 
 void king::changeBackground() {
@@ -39,23 +32,21 @@ void king::changeBackground() {
 }
 
 void king::_play() {
-    form::forceDontShowMain = true;
+    services::screens().keep_main_hidden();
     playLevel(std::clamp(unlockedLevel, 0, std::max(0, maxLevels)));
 }
 
-void king::_levels() {
-    if (form* levels = screen_form(screen::form_levels)) levels->show();
-}
+void king::_levels() { services::screens().show(screen::form_levels); }
 
 void king::_retry() { playLevel(currentLevel); }
 
 void king::_nextLeve() {
-    form::forceDontShowMain = true;
+    services::screens().keep_main_hidden();
     playLevel(currentLevel + 1);
 }
 
 void king::_selectLevel(int i) {
-    form::forceDontShowMain = true;
+    services::screens().keep_main_hidden();
     playLevel(i);
 }
 
@@ -64,16 +55,14 @@ void king::_goToSelectLevels() {
     _levels();
 }
 
-void king::_leftStage() { write(screen::form_levels, "left"); }
+void king::_leftStage() { services::screens().write(screen::form_levels, "left", std::any{}); }
 
-void king::_rightStage() { write(screen::form_levels, "right"); }
+void king::_rightStage() { services::screens().write(screen::form_levels, "right", std::any{}); }
 
-void king::_closeWindow() {
-    if (form* w = form::window.get()) w->hide();
-}
+void king::_closeWindow() { services::screens().close_window(true); }
 
 void king::_okEnemy() {
-    if (form* viewer = screen_form(screen::form_viewer)) viewer->hide();
+    services::screens().hide(screen::form_viewer);
     currentOpenedItem = nullptr;
     if (isCurrentShowEnemyPausing) _pause();
     isCurrentShowEnemyPausing = false;

@@ -13,7 +13,6 @@
 #include "game/data.hpp"
 #include "game/info.hpp"
 #include "game/king.hpp"
-#include "game/links.hpp"
 #include "items/item_type.hpp"
 #include "units/castle.hpp"
 #include "units/man.hpp"
@@ -188,9 +187,19 @@ bool control::is_controled_unit(const man* m) {
     return m && static_cast<const unit_contract*>(m) == data::player.get();
 }
 
-void control::install() {
-    links::applySession = &control::applySession;
-    links::control = &control::control_frame;
+player_service& control::service() {
+    struct control_service final : player_service {
+        outcome applySession(itemType& item) override {
+            control::applySession(item);
+            return outcome::done;
+        }
+        outcome control() override {
+            control::control_frame();
+            return outcome::done;
+        }
+    };
+    static control_service one;
+    return one;
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // The player's side of the battlefield: placing the selected castle, guard and bow, and
 // turning the touch and the aiming joystick into the bow's load, aim and shoot.
 
+#include "contracts/services.hpp"
 #include "engine/input/touch.hpp"
 
 namespace game {
@@ -21,8 +22,8 @@ public:
     // Whether m is the stickman the player controls.
     static bool is_controled_unit(const man* m);
 
-    // Hands applySession and the per-frame control to the controller.
-    static void install();
+    // The player service over the two above, for the controller.
+    static player_service& service();
 };
 
 }  // namespace game

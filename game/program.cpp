@@ -8,6 +8,7 @@
 #include "ads/ads_register.hpp"
 #include "ads/king_ads.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/register.hpp"
 #include "game/asset_checks.hpp"
@@ -18,15 +19,19 @@
 #include "game/king.hpp"
 #include "game/player_control.hpp"
 #include "game/view_register.hpp"
+#include "pool/audio_object.hpp"
+#include "pool/pool_sound.hpp"
 #include "spells/spells_register.hpp"
 #include "ui/form.hpp"
+#include "ui/screens_links.hpp"
 #include "ui/screens_register.hpp"
-#include "pool/audio_object.hpp"
 #include "units/enemy_register.hpp"
 #include "units/siege_register.hpp"
 #include "units/spell_record.hpp"
 #include "units/units_register.hpp"
+#include "weapons/bow.hpp"
 #include "weapons/enemy_weapons_register.hpp"
+#include "weapons/shot_rehearsal.hpp"
 #include "weapons/weapons_register.hpp"
 
 namespace game {
@@ -54,9 +59,15 @@ void register_components() {
     r.add<_Gameo>("_Gameo").field("pass", &_Gameo::pass);
     r.add<autoplay>("autoplay").field("skill", &autoplay::skill);
     register_asset_checks();
-    control::install();
     register_screen_components();
     register_ads_components();
+}
+
+void install_services() {
+    services::install(&control::service());
+    services::install(&pool_sound::instance());
+    install_screens();
+    king_ads::install();
 }
 
 namespace {
@@ -79,8 +90,22 @@ bool select_for_run(const std::string& name, std::string& error) {
 
 }  // namespace
 
+// Preview scenes have no market: their rehearsing archers take the ability of the item.
+void rehearse_with(engine::scene& s, const std::string& name) {
+    auto dash = name.find('-');
+    if (dash == std::string::npos) return;
+    for (auto& root : s.roots())
+        for (bow* b : root->get_components_in_children<bow>(true))
+            if (b->owner().get_component<shot_rehearsal>()) b->type = name.substr(dash + 1);
+}
+
 bool boot(engine::scene& s, const boot_options& options, std::string& error) {
-    if (!options.item.empty() && !select_for_run(options.item, error)) return false;
+    if (!options.item.empty()) {
+        if (!options.level)
+            rehearse_with(s, options.item);
+        else if (!select_for_run(options.item, error))
+            return false;
+    }
     if (options.autoplay) s.create("autoplay").add_component<autoplay>().skill = *options.autoplay;
     if (options.level) king::playLevel(*options.level);
     return true;

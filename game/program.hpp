@@ -20,6 +20,9 @@ struct boot_options {
 
 // Registers every component kind of the game.
 void register_components();
+// Installs every service the game implements: the player's set-up and control, sound through
+// the pool, the screens and the ads.
+void install_services();
 // Called once the main scene has been built and has woken; false (with a message in
 // `error`) when the options ask for something the game does not have.
 bool boot(engine::scene& s, const boot_options& options, std::string& error);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/ads_register.hpp"
 #include "engine/core/registry.hpp"
 #include "game/camera_controls.hpp"
 #include "game/perom.hpp"
@@ -18,6 +19,7 @@ void register_view_components() {
     r.add<form>("form").field("formType", &form::type, {"normal", "status", "mini"});
     r.add<pool>("pool");
     register_sound_components();
+    register_ad_buttons();
     r.add<clip_player>("clip_player")
         .field("use_default_stickman", &clip_player::use_default_stickman)
         .field<clip_header_list>("table", &clip_player::table, read_clip_headers);

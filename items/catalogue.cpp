@@ -4,6 +4,7 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
+#include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/log/log.hpp"
@@ -12,7 +13,6 @@
 #include "game/info.hpp"
 #include "game/king.hpp"
 #include "items/pref_keys.hpp"
-#include "ui/form.hpp"
 
 namespace game {
 
@@ -84,14 +84,14 @@ void king::loadItems() {
 void king::setItemCount(itemType& it, int i) {
     store().set(key(prefKeys::itemCount, it), i);
     it.currentCount = i;
-    form::refreshAllShown();
+    services::screens().refresh_all_shown();
     if (it.group == item_groups::weabon) setSelectedItem(it, true);
 }
 
 void king::setItemUpg(itemType& it, int i) {
     store().set(key(prefKeys::itemUpgrade, it), i);
     it.currentUpgrade(i);
-    form::refreshAllShown();
+    services::screens().refresh_all_shown();
     apply_logged(it);
 }
 
@@ -105,7 +105,7 @@ void king::setSelectedItem(itemType& it, bool value) {
     } else if (it.group == item_groups::weabon && !_selected_come_from_local) {
         return;
     }
-    form::refreshAllShown();
+    services::screens().refresh_all_shown();
     it.selected = value;
     store().set(key(prefKeys::itemSelected, it), value ? 1 : 0);
 }

@@ -1,14 +1,14 @@
 // The economy of the controller: gold paid for kills.
 
+#include "contracts/services.hpp"
 #include "game/king.hpp"
-#include "ui/form.hpp"
 
 namespace game {
 
 void king::setGoldGain(int i) {
     goldEarned() += i;
     gold += i;
-    form::refreshAllShown();
+    services::screens().refresh_all_shown();
 }
 
 }  // namespace game

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "contracts/services.hpp"
 #include "engine/store/prefs.hpp"
 #include "game/info.hpp"
 #include "game/king.hpp"
 #include "items/game_services.hpp"
 #include "items/pref_keys.hpp"
-#include "ui/form.hpp"
 
 namespace game {
 
@@ -55,7 +55,7 @@ void king::setGold(int i) {
         services.ReportScore(i, ServicesConsts::leaderboard_gold, [](const std::string&) {});
     gold = i;
     store().set(prefKeys::gold, i);
-    form::refreshAllShown();
+    services::screens().refresh_all_shown();
 }
 
 void king::setUnlockedLevel(int i) {
@@ -66,7 +66,7 @@ void king::setUnlockedLevel(int i) {
                              [](const std::string&) {});
     unlockedLevel = i;
     store().set(prefKeys::unlockedLevel, i);
-    form::refreshAllShown();
+    services::screens().refresh_all_shown();
 }
 
 void king::setNoAds(int value) {
@@ -74,7 +74,7 @@ void king::setNoAds(int value) {
     if (services.IsAuthenticated())
         services.UnlockAchievement(ServicesConsts::achievement_membership);
     store().set(prefKeys::noAds, value);
-    form::refreshAllShown();
+    services::screens().refresh_all_shown();
 }
 
 void king::_trophy() {

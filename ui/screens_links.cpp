@@ -1,7 +1,7 @@
 // The one place where the game controller's screen kinds meet the screen classes.
 #include "ui/screens_links.hpp"
 
-#include "game/links.hpp"
+#include "ui/form_screens.hpp"
 #include "ui/form_levels.hpp"
 #include "ui/form_lose.hpp"
 #include "ui/form_main.hpp"
@@ -13,7 +13,7 @@ namespace game {
 
 namespace {
 
-form* find_screen(screen s) {
+form* find_form(screen s) {
     switch (s) {
         case screen::form_main:
             return form::getForm<form_main>();
@@ -33,8 +33,16 @@ form* find_screen(screen s) {
     return nullptr;
 }
 
+class screens_over_forms final : public form_screens {
+public:
+    form* find(screen s) override { return find_form(s); }
+};
+
 }  // namespace
 
-void install_screens() { links::find_screen = &find_screen; }
+void install_screens() {
+    static screens_over_forms service;
+    services::install(&service);
+}
 
 }  // namespace game

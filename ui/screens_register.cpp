@@ -45,7 +45,6 @@ void register_screen_components() {
     add_form<form_testAds>(r, "form_testAds");
     r.add<loading_progress>("loading_progress");
     engine::assets::add_checker("icons/ui/", [](std::string_view path) { ui_icon::check(path); });
-    install_screens();
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "contracts/services.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/collider.hpp"
@@ -11,7 +12,6 @@
 #include "engine/time/random.hpp"
 #include "game/data.hpp"
 #include "game/info.hpp"
-#include "pool/pool.hpp"
 #include "units/clip_player.hpp"
 #include "units/spell_record.hpp"
 #include "units/spell_trigger.hpp"
@@ -143,7 +143,7 @@ void unit::kill() {
     is_killed = true;
     if (!kill_audio.empty()) {
         int pick = engine::random::range(0, static_cast<int>(kill_audio.size()));
-        pool::use(kill_audio[static_cast<std::size_t>(pick)]);
+        services::sound().play(kill_audio[static_cast<std::size_t>(pick)]);
     }
     if (engine::object* b = bar.get(); b && !b->destroyed()) b->owner_scene().destroy(*b);
 }

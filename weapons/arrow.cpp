@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/core/object.hpp"
@@ -19,7 +20,6 @@
 #include "game/king.hpp"
 #include "game/perom.hpp"
 #include "items/bow_config.hpp"
-#include "pool/pool.hpp"
 #include "units/damage_markers.hpp"
 #include "units/man.hpp"
 #include "units/spell_record.hpp"
@@ -200,10 +200,10 @@ void arrow::trigger(game::trigger& c) {
         if (ability == "strike") {
             for (const auto& ab : info::i().abCons)
                 if (ab.ability == "strike") {
-                    if (!ab.soundUnit.empty()) pool::use(ab.soundUnit);
+                    if (!ab.soundUnit.empty()) services::sound().play(ab.soundUnit);
                     break;
                 }
-            pool::use("strikeSound");
+            services::sound().play("strikeSound");
         }
         for (auto& s : strikes)
             if (s.get() == u) return;
@@ -274,9 +274,9 @@ void arrow::impact_sound() {
     for (const auto& ab : info::i().abCons)
         if (ab.ability == ability) {
             found = true;
-            if (!ab.soundGround.empty()) pool::use(ab.soundGround);
+            if (!ab.soundGround.empty()) services::sound().play(ab.soundGround);
         }
-    if (!found) pool::use("arrow_hit1");
+    if (!found) services::sound().play("arrow_hit1");
     playedSounds = true;
 }
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "game/extensions.hpp"
-#include "pool/pool.hpp"
 #include "units/man.hpp"
 #include "weapons/bomb.hpp"
 #include "weapons/enemy_weapon_common.hpp"
@@ -52,7 +52,7 @@ void bomb_reloader::load() {
 }
 
 void bomb_reloader::attack() {
-    pool::use("bomb attack");
+    services::sound().play("bomb attack");
     man* m = unit.get();
     attack(m ? enemy_weapon::force_of(*m) : 0);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/core/object.hpp"
@@ -16,7 +17,6 @@
 #include "game/data.hpp"
 #include "game/extensions.hpp"
 #include "game/info.hpp"
-#include "pool/pool.hpp"
 #include "units/man.hpp"
 #include "weapons/arrow.hpp"
 #include "weapons/drawn_pose.hpp"
@@ -214,16 +214,16 @@ void bow::attack(float f) {
 
 void bow::shot_sound() {
     if (type.empty() || type == "triple") {
-        pool::use("bow attack");
+        services::sound().play("bow attack");
         return;
     }
     bool found = false;
     for (const auto& ab : info::i().abCons)
         if (ab.ability == type) {
             found = true;
-            if (!ab.soundShoot.empty()) pool::use(ab.soundShoot);
+            if (!ab.soundShoot.empty()) services::sound().play(ab.soundShoot);
         }
-    if (!found) pool::use("bow attack");
+    if (!found) services::sound().play("bow attack");
 }
 
 void bow::drop_visual() {

@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "contracts/services.hpp"
 #include "engine/assets/json_read.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"
 #include "game/camera_shocker.hpp"
 #include "game/king.hpp"
-#include "pool/pool.hpp"
 
 namespace game {
 
@@ -68,7 +68,7 @@ void check_keys(const nlohmann::json& j, std::initializer_list<const char*> keys
 void effect::apply() {
     switch (name) {
         case effect_name::audio:
-            pool::use(target);
+            services::sound().play(target);
             break;
         case effect_name::camera_shock:
             CameraShocker::velocity += vars.xy();

@@ -1,12 +1,12 @@
 #include "weapons/rock_reloader.hpp"
 
+#include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "game/extensions.hpp"
-#include "pool/pool.hpp"
 #include "units/catapult.hpp"
 #include "units/man.hpp"
 #include "weapons/enemy_weapon_common.hpp"
@@ -47,7 +47,7 @@ void rock_reloader::load() {
 }
 
 void rock_reloader::attack() {
-    pool::use("rock throw");
+    services::sound().play("rock throw");
     attack(throw_force());
 }
 

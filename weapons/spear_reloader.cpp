@@ -1,11 +1,11 @@
 #include "weapons/spear_reloader.hpp"
 
+#include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "pool/pool.hpp"
 #include "units/man.hpp"
 #include "weapons/arrow.hpp"
 #include "weapons/enemy_weapon_common.hpp"
@@ -62,7 +62,7 @@ void spear_reloader::attack(float force) {
         rb->owner().set_parent(nullptr);
     }
     if (shaft) shaft->add_impulse(dir * force);
-    if (force > 0) pool::use("spear attack");
+    if (force > 0) services::sound().play("spear attack");
 }
 
 void spear_reloader::on_disable() {

@@ -1,9 +1,9 @@
 #include "weapons/trigger.hpp"
 
+#include "contracts/services.hpp"
 #include "engine/core/object.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/time/random.hpp"
-#include "pool/pool.hpp"
 
 namespace game {
 
@@ -14,11 +14,11 @@ void trigger::act() {
     effect_mixer2.apply();
     if (mode == mixer_mode::all) {
         for (const auto& name : play_audio)
-            if (!name.empty()) pool::use(name);
+            if (!name.empty()) services::sound().play(name);
     } else if (!play_audio.empty()) {
         const auto& name = play_audio[static_cast<std::size_t>(
             engine::random::range(0, static_cast<int>(play_audio.size())))];
-        if (!name.empty()) pool::use(name);
+        if (!name.empty()) services::sound().play(name);
     }
     // Copies: a receiver may destroy things, this trigger included, while it is told.
     auto targets = call;

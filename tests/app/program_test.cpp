@@ -95,9 +95,10 @@ TEST(program, without_a_display_it_says_so_and_runs_headless) {
 }
 
 TEST(program, bad_arguments_get_one_line_and_exit_code_2) {
-    for (const char* args : {"--seconds", "--seconds -1", "--seed x", "--level two", "--frobnicate",
-                             "--autoplay=2", "--screenshot @3", "--screenshot a.png@soon",
-                             "--headless=1", "--check-assets=1", "--timing=yes", "--help=me"}) {
+    for (const char* args :
+         {"--seconds", "--seconds -1", "--seed x", "--level two", "--frobnicate", "--autoplay=2",
+          "--screenshot @3", "--screenshot a.png@soon", "--headless=1", "--check-assets=1",
+          "--timing=yes", "--help=me", "--size 1600", "--size 0x720", "--size 1600x720x2"}) {
         auto r = run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
@@ -196,25 +197,40 @@ TEST(program, the_installed_program_runs_from_any_folder) {
     EXPECT_EQ(report["result"], "win");
     EXPECT_EQ(report["errors"], 0);
     fs::remove_all(prefix);
-}
+    // The program installs the player's control and the pooled sound itself; whatever else is
+    // not built in yet is named, by the asset check and in the log of a run.
+    TEST(program, the_services_on_their_null_implementation_are_named) {
+        for (const char* args : {"--check-assets", "--headless --seconds 0.1"}) {
+            auto r = run(args);
+            auto at = r.out.find("services on their null implementation:");
+            ASSERT_NE(at, std::string::npos) << args << ": " << r.out;
+            std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+            EXPECT_EQ(line.find("player"), std::string::npos) << line;
+            EXPECT_EQ(line.find("sound"), std::string::npos) << line;
+        }
+    }
 
-TEST(options, parse_the_documented_forms) {
-    std::string error;
-    auto o = app::parse({"--headless", "--level", "3", "--seconds=2.5", "--seed", "9", "--autoplay",
-                         "--screenshot", "shot.png@4", "--report", "-"},
-                        error);
-    ASSERT_TRUE(o) << error;
-    EXPECT_TRUE(o->headless);
-    EXPECT_EQ(o->level, 3);
-    EXPECT_DOUBLE_EQ(*o->seconds, 2.5);
-    EXPECT_EQ(o->seed, 9u);
-    EXPECT_FLOAT_EQ(*o->autoplay, 0.8f);
-    EXPECT_EQ(o->screenshot, "shot.png");
-    EXPECT_DOUBLE_EQ(o->screenshot_at, 4);
-    EXPECT_EQ(o->report, "-");
-    auto skill = app::parse({"--autoplay=0.3"}, error);
-    ASSERT_TRUE(skill);
-    EXPECT_FLOAT_EQ(*skill->autoplay, 0.3f);
-}
+    TEST(options, parse_the_documented_forms) {
+        std::string error;
+        auto o = app::parse({"--headless", "--level", "3", "--seconds=2.5", "--seed", "9",
+                             "--autoplay", "--screenshot", "shot.png@4", "--report", "-"},
+                            error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_TRUE(o->headless);
+        EXPECT_EQ(o->level, 3);
+        EXPECT_DOUBLE_EQ(*o->seconds, 2.5);
+        EXPECT_EQ(o->seed, 9u);
+        EXPECT_FLOAT_EQ(*o->autoplay, 0.8f);
+        EXPECT_EQ(o->screenshot, "shot.png");
+        EXPECT_DOUBLE_EQ(o->screenshot_at, 4);
+        EXPECT_EQ(o->report, "-");
+        auto sized = app::parse({"--size", "1600x720"}, error);
+        ASSERT_TRUE(sized) << error;
+        EXPECT_EQ(sized->width, 1600);
+        EXPECT_EQ(sized->height, 720);
+        auto skill = app::parse({"--autoplay=0.3"}, error);
+        ASSERT_TRUE(skill);
+        EXPECT_FLOAT_EQ(*skill->autoplay, 0.3f);
+    }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(controller, a_level_start_places_the_selected_items_in_catalogue_order) {
     assets.write("items/a_bow", {{"item", {{"group", "weabon"}, {"default_selected", true}}}});
     assets.write("items/m_guard", {{"item", {{"group", "guard"}, {"default_selected", true}}}});
     assets.write("items/b_bow", {{"item", {{"group", "weabon"}}}});
-    game::links::applySession = record_apply;
+    test_player::install(record_apply);
     start();
     EXPECT_EQ(applied, (std::vector<std::string>{"z_keep", "m_guard", "a_bow"}));
     applied.clear();
@@ -90,7 +90,7 @@ TEST_F(controller, a_level_start_places_the_selected_items_in_catalogue_order) {
 
 TEST_F(controller, a_set_up_error_stops_the_remaining_items_and_is_logged) {
     applied.clear();
-    game::links::applySession = record_apply;
+    test_player::install(record_apply);
     auto item = [](const char* name, game::item_groups g) {
         auto it = std::make_shared<game::itemType>();
         it->name = name;

@@ -1,4 +1,6 @@
 // Pause and focus, backgrounds, the navigation buttons, and the ad pacing hooks.
+#include <functional>
+
 #include "engine/log/log.hpp"
 #include "game_fixture.hpp"
 
@@ -8,29 +10,48 @@ namespace {
 using game::king;
 using game::screen;
 
-int show_ad_calls = 0, reward_loads = 0, inter_loads = 0, control_calls = 0;
+int show_ad_calls = 0, reward_loads = 0, inter_loads = 0;
 std::string started_with;
-bool ads_start_ok = true;
 std::vector<std::string> applied;
+
+// Counts the controller's ad operations; the client starts as `start_with` says.
+struct test_ads final : game::ads_service {
+    std::function<game::outcome(const std::string&)> start_with;
+    game::outcome start(const std::string& appID) override {
+        started_with = appID;
+        return start_with ? start_with(appID) : game::outcome::done;
+    }
+    game::outcome Contin_loadRewardAd() override {
+        ++reward_loads;
+        return game::outcome::done;
+    }
+    game::outcome CONT_loadInterAd() override {
+        ++inter_loads;
+        return game::outcome::done;
+    }
+    game::outcome showAd() override {
+        ++show_ad_calls;
+        return game::outcome::done;
+    }
+    game::outcome _showAd(const std::string&) override { return game::outcome::done; }
+} ads;
 
 class flow : public world_test {
 protected:
     void SetUp() override {
         world_test::SetUp();
-        show_ad_calls = reward_loads = inter_loads = control_calls = 0;
+        show_ad_calls = reward_loads = inter_loads = 0;
         started_with.clear();
-        ads_start_ok = true;
         applied.clear();
         for (int n = 1; n <= 3; ++n)
             assets.write("lvls/" + std::to_string(n),
                          {{"waves", json::array({wave("swordm", 1, 1, 1000)})}});
-        game::links::showAd = [] { ++show_ad_calls; };
-        game::links::Contin_loadRewardAd = [] { ++reward_loads; };
-        game::links::CONT_loadInterAd = [] { ++inter_loads; };
-        game::links::control = [] { ++control_calls; };
-        game::links::applySession = [](game::itemType& it) { applied.push_back(it.name); };
+        ads.start_with = {};
+        game::services::install(&ads);
+        player = &test_player::install([](game::itemType& it) { applied.push_back(it.name); });
     }
     king& k() { return *king::local; }
+    test_player* player = nullptr;
     float in_timer() { return game::enemy_spawner::local->in_timer; }
 };
 
@@ -169,7 +190,7 @@ TEST_F(flow, one_background_is_shown_at_random_unless_one_is_selected) {
 TEST_F(flow, the_controller_drives_the_touch_control_every_frame) {
     start();
     frames(5);
-    EXPECT_EQ(control_calls, 5);
+    EXPECT_EQ(player->controls, 5);
 }
 
 TEST_F(flow, ad_pressure_grows_with_play_and_is_spent_outside_levels) {
@@ -216,10 +237,6 @@ TEST_F(flow, the_ad_loaders_run_from_three_seconds_every_ten) {
 
 TEST_F(flow, the_ads_client_starts_with_the_app_id_and_a_failure_is_told) {
     assets.write("meta", {{"adsConfig", {{"appID", "app-7"}}}});
-    game::links::start_ads = [](const std::string& id) {
-        started_with = id;
-        return ads_start_ok;
-    };
     start();
     EXPECT_EQ(started_with, "app-7");
     EXPECT_EQ(screen(screen::form_toolTip).shows, 0);
@@ -227,8 +244,9 @@ TEST_F(flow, the_ads_client_starts_with_the_app_id_and_a_failure_is_told) {
     for (int failure = 0; failure < 2; ++failure) {
         scene.reset();
         reset_statics();
-        game::links::start_ads = failure == 0 ? [](const std::string&) { return false; }
-                                              : [](const std::string&) -> bool {
+        game::services::install(&ads);
+        ads.start_with = failure == 0 ? [](const std::string&) { return game::outcome::failed; }
+                                      : [](const std::string&) -> game::outcome {
             throw std::runtime_error("no client");
         };
         start();

@@ -10,6 +10,7 @@
 #include <any>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -20,6 +21,7 @@
 
 #include "ads/ad_client.hpp"
 #include "ads/king_ads.hpp"
+#include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
@@ -33,7 +35,6 @@
 #include "game/gain.hpp"
 #include "game/info.hpp"
 #include "game/king.hpp"
-#include "game/links.hpp"
 #include "game/program.hpp"
 #include "game/unit_contract.hpp"
 #include "items/game_services.hpp"
@@ -41,7 +42,9 @@
 #include "pool/music.hpp"
 #include "pool/pool.hpp"
 #include "pool/sound_settings.hpp"
+#include "pool/pool_sound.hpp"
 #include "ui/form.hpp"
+#include "ui/form_screens.hpp"
 
 namespace game_test {
 
@@ -153,6 +156,39 @@ inline game::form* find_test_screen(game::screen s) {
     return nullptr;
 }
 
+// The screens service over the test forms.
+class test_screens final : public game::form_screens {
+public:
+    game::form* find(game::screen s) override { return find_test_screen(s); }
+    static test_screens& instance() {
+        static test_screens one;
+        return one;
+    }
+};
+
+// A player service doing what the test gives it: set-up by `apply`, control counted.
+class test_player final : public game::player_service {
+public:
+    std::function<void(game::itemType&)> apply;
+    int controls = 0;
+    game::outcome applySession(game::itemType& item) override {
+        if (apply) apply(item);
+        return game::outcome::done;
+    }
+    game::outcome control() override {
+        ++controls;
+        return game::outcome::done;
+    }
+    // The fake, emptied and installed.
+    static test_player& install(std::function<void(game::itemType&)> on_apply = {}) {
+        static test_player one;
+        one.apply = std::move(on_apply);
+        one.controls = 0;
+        game::services::install(&one);
+        return one;
+    }
+};
+
 inline void register_test_kinds() {
     static bool done = false;
     if (done) return;
@@ -179,7 +215,11 @@ inline void register_test_kinds() {
 // Every static of the game back to a fresh process.
 inline void reset_statics() {
     game::king::reset();
-    game::links::clear();
+    // Sound goes through the pool as in the program, the player's control is a fake that
+    // only counts; every other service is the null one until a test installs its fake.
+    game::services::reset();
+    game::services::install(&game::pool_sound::instance());
+    test_player::install();
     game::form::_forms.clear();
     game::form::currentBox = {};
     game::form::window = {};
@@ -326,7 +366,7 @@ protected:
 
     // Builds the scene; the controller starts the game as it wakes.
     void start(bool with_screens = true) {
-        if (with_screens) game::links::find_screen = find_test_screen;
+        if (with_screens) game::services::install(&test_screens::instance());
         scene = std::make_unique<engine::scene>();
         ASSERT_TRUE(engine::assets::load_scene("scenes/test", *scene));
     }

@@ -1,4 +1,6 @@
 // Levels and their waves, and the spawner that runs them.
+#include <algorithm>
+
 #include "engine/log/log.hpp"
 #include "game/level.hpp"
 #include "game_fixture.hpp"
@@ -11,7 +13,13 @@ using game::king;
 using game::level;
 
 std::vector<std::string> announced;
-void record_announcement(game::itemType* item) { announced.push_back(item ? item->name : ""); }
+// Records every new enemy kind shown to the player.
+struct announcements final : game::purchases_service {
+    game::outcome showNewUnit(game::itemType* item) override {
+        announced.push_back(item ? item->name : "");
+        return game::outcome::done;
+    }
+} record_announcement;
 
 game::wave_list waves_of(std::initializer_list<std::pair<game::enemy_name, int>> rows,
                          float period = 1, float offset = 0) {
@@ -60,7 +68,7 @@ protected:
                      {{"bonus", 10}, {"waves", json(std::move(waves))}});
         if (!scene) {
             start();
-            game::links::showNewUnit = record_announcement;
+            game::services::install(&record_announcement);
         }
         king::maxLevels = std::max(king::maxLevels, number);
         king::playLevel(number);
@@ -193,7 +201,10 @@ TEST_F(spawning, a_missing_unit_asset_is_reported_and_its_enemies_never_come) {
     auto errors = cap.messages(engine::log_level::error);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], "no units/catapult");
-    EXPECT_EQ(cap.entries()[0].source, &spawner());
+    auto first_error = std::find_if(cap.entries().begin(), cap.entries().end(), [](const auto& e) {
+        return e.level == engine::log_level::error;
+    });
+    EXPECT_EQ(first_error->source, &spawner());
 }
 
 TEST_F(spawning, an_ultra_wave_hands_each_enemy_its_variant) {

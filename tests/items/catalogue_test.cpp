@@ -42,7 +42,7 @@ protected:
         reset_statics();
         engine::prefs::global().close();
         applied.clear();
-        game::links::applySession = [](itemType& it) { applied.push_back(it.name); };
+        game_test::test_player::install([](itemType& it) { applied.push_back(it.name); });
         assets.write("info",
                      {{"bowUpgradesCosts", {80, 150}}, {"defaultIconSprite", "icons/none"}});
     }
@@ -216,9 +216,8 @@ TEST_F(catalogue, a_set_up_error_while_selecting_leaves_the_selection_alone) {
     assets.write("items/g1", {{"item", {{"group", "guard"}, {"default_selected", true}}}});
     assets.write("items/g2", {{"item", {{"group", "guard"}}}});
     king::loadItems();
-    game::links::applySession = [](itemType&) {
-        throw std::runtime_error("never apply guard without castle");
-    };
+    game_test::test_player::install(
+        [](itemType&) { throw std::runtime_error("never apply guard without castle"); });
     engine::log::capture cap;
     king::setSelectedItem(item("g2"), true);
     EXPECT_TRUE(cap.contains("never apply guard without castle"));

@@ -8,6 +8,7 @@
 #include "engine/anim/clip_animation.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/object.hpp"
+#include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/input_system.hpp"
@@ -22,6 +23,7 @@
 #include "game/game_fixture.hpp"
 #include "game/king.hpp"
 #include "game/screen_reader.hpp"
+#include "pool/sound_settings.hpp"
 #include "ui/form_levels.hpp"
 #include "ui/form_lose.hpp"
 #include "ui/form_main.hpp"
@@ -361,22 +363,60 @@ TEST_F(screens, the_built_in_player_taps_what_a_person_would) {
     struct tap_case {
         std::vector<seen_button> seen;
         std::string tap;
+        bool paged_back = false;
     };
     const tap_case cases[] = {
         {{b("play"), b("levels"), b("shop")}, "levels"},
         {{b("1"), b("2"), b("3", false), b("arrow_right")}, "2"},
         {{b("1"), b("2"), b("arrow_right")}, "arrow_right"},
         {{b("3"), b("4"), b("arrow_left"), b("arrow_right", false)}, "4"},
+        {{b("3", false), b("4", false), b("arrow_left"), b("arrow_right")}, "arrow_left"},
+        {{b("3"), b("4"), b("arrow_left"), b("arrow_right")}, "4", true},
         {{b("levels"), b("retry"), b("next")}, "next"},
         {{b("levels"), b("retry"), b("next", false)}, "retry"},
         {{b("resume"), b("shop"), b("quit")}, "resume"},
         {{b("pause")}, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(autoplay::choose_tap(c.seen), c.tap) << c.tap;
+    for (const auto& c : cases)
+        EXPECT_EQ(autoplay::choose_tap(c.seen, c.paged_back), c.tap) << c.tap;
 }
 
-TEST_F(screens, the_settings_button_hides_itself_without_a_settings_screen) {
-    EXPECT_FALSE(screen("form_main").find_child("settings")->active_self());
+TEST_F(screens, the_settings_button_opens_the_settings_screen_and_hides_without_one) {
+    engine::object& settings = *screen("form_main").find_child("settings");
+    ASSERT_TRUE(settings.active_self()) << "the scene has a settings screen";
+    tap(settings);
+    EXPECT_TRUE(screen("form_settings").active_in_hierarchy());
+
+    // Without such a screen the button would lead nowhere, so it is not offered.
+    screen("form_settings").set_name("elsewhere");
+    engine::object& copy = engine::instantiate(settings, settings.parent());
+    step();
+    EXPECT_FALSE(copy.active_self());
+}
+
+TEST_F(screens, the_settings_button_opens_the_sound_settings_which_save_each_tap) {
+    game::sound_settings::reset();
+    engine::object& settings = *screen("form_main").find_child("settings");
+    ASSERT_TRUE(settings.active_self());
+    tap(settings);
+    engine::object& box = screen("form_settings");
+    ASSERT_TRUE(box.active_in_hierarchy());
+    engine::object& toggle = *box.find("panel/sound/toggle");
+    EXPECT_EQ(text_of(toggle), "ON");
+    tap(toggle);
+    EXPECT_EQ(text_of(toggle), "OFF");
+    EXPECT_FALSE(game::sound_settings::sound_on());
+    EXPECT_EQ(engine::prefs::global().get(game::sound_settings::key_sound_on, 1), 0);
+    tap(*box.find("panel/music/down"));
+    EXPECT_EQ(game::sound_settings::music_volume(), 60);
+    EXPECT_EQ(text_of(*box.find("panel/music/volume")), "60%");
+    tap(*box.find("panel/close"));
+    EXPECT_FALSE(box.active_in_hierarchy());
+    EXPECT_TRUE(screen("form_main").active_in_hierarchy());
+    for (const char* key :
+         {game::sound_settings::key_sound_on, game::sound_settings::key_music_volume})
+        engine::prefs::global().remove(key);
+    game::sound_settings::reset();
 }
 
 }  // namespace

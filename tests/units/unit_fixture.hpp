@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
@@ -57,11 +58,16 @@ protected:
         king::reset();
         data::units.clear();
         data::player.reset();
+        services::reset();
+        game::install_services();
         CameraShocker::velocity = {};
         perom::enable_fading = true;
         perom::die_lasting_factor = 1;
     }
-    ~unit_fixture() override { data::player.reset(); }
+    ~unit_fixture() override {
+        services::reset();
+        data::player.reset();
+    }
 
     // Frames of 1/60 s, as the game runs headless.
     void run(double seconds) {

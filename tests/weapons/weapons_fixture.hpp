@@ -104,7 +104,7 @@ protected:
                 {{"name", s}, {"components", json::array({{{"type", "counted_sound"}}})}});
         scene_doc["objects"].push_back(manager);
         assets.write("scenes/test", scene_doc);
-        game::links::find_screen = game_test::find_test_screen;
+        game::services::install(&game_test::test_screens::instance());
         scene = std::make_unique<engine::scene>();
         physics = std::make_unique<engine::physics_world>(*scene);
         ASSERT_TRUE(engine::assets::load_scene("scenes/test", *scene));

@@ -1,0 +1,151 @@
+#include "contracts/services.hpp"
+
+#include <set>
+
+#include "engine/log/log.hpp"
+
+namespace game {
+
+const char* screen_name(screen s) {
+    switch (s) {
+        case screen::form_main:
+            return "form_main";
+        case screen::form_status:
+            return "form_status";
+        case screen::form_levels:
+            return "form_levels";
+        case screen::form_win:
+            return "form_win";
+        case screen::form_lose:
+            return "form_lose";
+        case screen::form_toolTip:
+            return "form_toolTip";
+        case screen::form_viewer:
+            return "form_viewer";
+    }
+    return "unknown screen";
+}
+
+namespace {
+
+std::set<std::string>& warned() {
+    static std::set<std::string> keys;
+    return keys;
+}
+int warnings_logged = 0;
+
+// The first call of an operation of a missing service says so; later calls stay quiet.
+outcome absent(const char* service, const char* operation, std::string_view detail = {}) {
+    if (warned().insert(std::string(service) + ":" + operation).second) {
+        std::string text = std::string("no ") + service + " service: " + operation;
+        if (!detail.empty()) text += " " + std::string(detail);
+        engine::log::warning(text);
+        ++warnings_logged;
+    }
+    return outcome::absent;
+}
+
+class null_screens final : public screens_service {
+public:
+    form* find(screen s) override {
+        absent("screens", "find", screen_name(s));
+        return nullptr;
+    }
+    outcome show(screen s) override { return absent("screens", "show", screen_name(s)); }
+    outcome hide(screen s) override { return absent("screens", "hide", screen_name(s)); }
+    outcome write(screen, const std::string& key, const std::any&) override {
+        return absent("screens", "write", key);
+    }
+    outcome refresh(screen s) override { return absent("screens", "refresh", screen_name(s)); }
+    outcome close_window(bool) override { return absent("screens", "close window"); }
+    outcome refresh_all_shown() override { return absent("screens", "refresh all shown"); }
+    outcome keep_main_hidden() override { return absent("screens", "keep main hidden"); }
+};
+
+class null_ads final : public ads_service {
+public:
+    outcome start(const std::string&) override { return absent("ads", "start"); }
+    outcome Contin_loadRewardAd() override { return absent("ads", "Contin_loadRewardAd"); }
+    outcome CONT_loadInterAd() override { return absent("ads", "CONT_loadInterAd"); }
+    outcome showAd() override { return absent("ads", "showAd"); }
+    outcome _showAd(const std::string& which) override { return absent("ads", "_showAd", which); }
+};
+
+class null_purchases final : public purchases_service {
+public:
+    outcome showNewUnit(itemType*) override { return absent("purchases", "showNewUnit"); }
+};
+
+class null_player final : public player_service {
+public:
+    outcome applySession(itemType&) override { return absent("player", "applySession"); }
+    outcome control() override { return absent("player", "control"); }
+};
+
+class null_sound final : public sound_service {
+public:
+    outcome play(const std::string& name) override { return absent("sound", "play", name); }
+};
+
+// One slot per service: the installed implementation or the null one.
+template <class Service, class Null>
+struct slot {
+    Null null;
+    Service* installed = nullptr;
+    Service& get() { return installed ? *installed : null; }
+};
+
+slot<screens_service, null_screens> screens_slot;
+slot<ads_service, null_ads> ads_slot;
+slot<purchases_service, null_purchases> purchases_slot;
+slot<player_service, null_player> player_slot;
+slot<sound_service, null_sound> sound_slot;
+
+}  // namespace
+
+namespace services {
+
+screens_service& screens() { return screens_slot.get(); }
+ads_service& ads() { return ads_slot.get(); }
+purchases_service& purchases() { return purchases_slot.get(); }
+player_service& player() { return player_slot.get(); }
+sound_service& sound() { return sound_slot.get(); }
+
+void install(screens_service* s) { screens_slot.installed = s; }
+void install(ads_service* s) { ads_slot.installed = s; }
+void install(purchases_service* s) { purchases_slot.installed = s; }
+void install(player_service* s) { player_slot.installed = s; }
+void install(sound_service* s) { sound_slot.installed = s; }
+
+std::vector<std::string> missing() {
+    std::vector<std::string> names;
+    if (!screens_slot.installed) names.emplace_back("screens");
+    if (!ads_slot.installed) names.emplace_back("ads");
+    if (!purchases_slot.installed) names.emplace_back("purchases");
+    if (!player_slot.installed) names.emplace_back("player");
+    if (!sound_slot.installed) names.emplace_back("sound");
+    return names;
+}
+
+std::string missing_line() {
+    std::string line = "services on their null implementation:";
+    std::vector<std::string> names = missing();
+    if (names.empty()) return line + " none";
+    for (std::size_t k = 0; k < names.size(); ++k) line += (k ? ", " : " ") + names[k];
+    return line;
+}
+
+// Counted since start, like the log's own counts, so the two can be set against each other.
+int null_warnings() { return warnings_logged; }
+
+void reset() {
+    install(static_cast<screens_service*>(nullptr));
+    install(static_cast<ads_service*>(nullptr));
+    install(static_cast<purchases_service*>(nullptr));
+    install(static_cast<player_service*>(nullptr));
+    install(static_cast<sound_service*>(nullptr));
+    warned().clear();
+}
+
+}  // namespace services
+}  // namespace game

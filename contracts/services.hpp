@@ -1,0 +1,124 @@
+#pragma once
+// The parts of the game that are built on their own (the screens, the ads client, the market,
+// the player's set-up and control, the sound) are reached through one small
+// interface each. Until the program installs a part, its service is the null one: every
+// operation answers `outcome::absent`, does nothing, and logs one warning per operation the
+// first time it is called ("no screens service: write gold"). `services::missing()` names the
+// services still on their null implementation.
+//
+// Installing: `services::install(&impl)` for any of the interfaces below; the caller keeps
+// ownership and installs nullptr (or calls services::reset) before destroying it.
+
+#include <any>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+class form;
+class itemType;
+
+// The screens the controller drives.
+enum class screen : int {
+    form_main,
+    form_status,
+    form_levels,
+    form_win,
+    form_lose,
+    form_toolTip,
+    form_viewer,
+};
+const char* screen_name(screen s);
+
+// What became of an operation asked of a service.
+enum class outcome : int {
+    done,    // it happened
+    failed,  // the service is there and could not do it
+    absent,  // no service is installed: nothing happened
+};
+inline bool done(outcome o) { return o == outcome::done; }
+
+class screens_service {
+public:
+    virtual ~screens_service() = default;
+    // The form of a screen kind, or nullptr.
+    virtual form* find(screen s) = 0;
+    virtual outcome show(screen s) = 0;
+    virtual outcome hide(screen s) = 0;
+    virtual outcome write(screen s, const std::string& key, const std::any& value) = 0;
+    virtual outcome refresh(screen s) = 0;
+    // Hides the current full window, whichever it is; with show_main false the main menu
+    // does not come back in its place.
+    virtual outcome close_window(bool show_main) = 0;
+    // Redraws every shown form, in the order they were shown.
+    virtual outcome refresh_all_shown() = 0;
+    // The next hide of the window does not bring the main menu back.
+    virtual outcome keep_main_hidden() = 0;
+};
+
+class ads_service {
+public:
+    virtual ~ads_service() = default;
+    // Initialises the ads client with the app id and subscribes the rewarded-video handlers.
+    virtual outcome start(const std::string& appID) = 0;
+    virtual outcome Contin_loadRewardAd() = 0;
+    virtual outcome CONT_loadInterAd() = 0;
+    // Shows the interstitial if one is loaded.
+    virtual outcome showAd() = 0;
+    // Shows a rewarded video for the offer `which` ("gift", "bon", "ski", ...).
+    virtual outcome _showAd(const std::string& which) = 0;
+};
+
+class purchases_service {
+public:
+    virtual ~purchases_service() = default;
+    // Shows a new enemy kind to the player once (item may be nullptr: an unknown kind).
+    virtual outcome showNewUnit(itemType* item) = 0;
+};
+
+class player_service {
+public:
+    virtual ~player_service() = default;
+    // Places a castle, guard or weapon item; may throw std::exception on a set-up error.
+    virtual outcome applySession(itemType& item) = 0;
+    // One frame of the player's touch control of the guard's bow.
+    virtual outcome control() = 0;
+};
+
+class sound_service {
+public:
+    virtual ~sound_service() = default;
+    // Plays the sound named `name` once.
+    virtual outcome play(const std::string& name) = 0;
+};
+
+namespace services {
+
+screens_service& screens();
+ads_service& ads();
+purchases_service& purchases();
+player_service& player();
+sound_service& sound();
+
+// Puts an implementation behind its service; nullptr brings back the null one.
+void install(screens_service* s);
+void install(ads_service* s);
+void install(purchases_service* s);
+void install(player_service* s);
+void install(sound_service* s);
+
+// The names of the services on their null implementation ("screens", "ads", "purchases",
+// "player", "sound"), in that order.
+std::vector<std::string> missing();
+// One line for the log and the asset check: "services on their null implementation: ads,
+// screens" or "... : none".
+std::string missing_line();
+// How many first-call warnings the null implementations have logged.
+int null_warnings();
+
+// Every service back to its null implementation, every first-call warning armed again.
+void reset();
+
+}  // namespace services
+}  // namespace game

@@ -1,0 +1,59 @@
+// Each ability bow in a whole level, chosen with --item: the built-in player wins with it,
+// the spell deals its damage and kills enemies on its own, and nothing is saved.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/run_program.hpp"
+
+namespace {
+
+using test_support::output;
+using test_support::run_program;
+
+class ability_bow : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ability_bow, wins_level_six_and_its_spell_kills_on_its_own) {
+    const std::string ability = GetParam();
+    auto r =
+        run_program("--headless --level 6 --autoplay=1 --seed 1 --report - --item bow-" + ability,
+                    "", output::standard_only);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["errors"], 0);
+    EXPECT_EQ(report["result"], "win");
+    EXPECT_TRUE(report["items"]["bow-" + ability]["selected"].get<bool>());
+    EXPECT_FALSE(report["items"]["bow"]["selected"].get<bool>());
+    const auto& spells = report["spells"];
+    EXPECT_GT(spells["casts"].value(ability, 0), 0);
+    EXPECT_GT(spells["damage"].value(ability, 0.0), 0);
+    EXPECT_GT(spells["spell_only_kills"].value(ability, 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(every_spell, ability_bow,
+                         ::testing::Values("fire", "freeze", "poison", "light", "wind", "tornado",
+                                           "blackHole", "expl"));
+
+TEST(item_option, an_unknown_item_gets_one_line_and_exit_code_2) {
+    auto r = run_program("--headless --level 1 --item bow-nothing", "", output::both);
+    EXPECT_EQ(r.status, 2);
+    // The log's start-up lines may come first; the complaint is the one line of its own.
+    const std::string complaint = "arrowkeep: no catalogue item \"bow-nothing\"\n";
+    ASSERT_GE(r.out.size(), complaint.size()) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - complaint.size()), complaint);
+    EXPECT_EQ(r.out.find("arrowkeep:"), r.out.size() - complaint.size()) << r.out;
+}
+
+TEST(item_option, the_triggers_are_counted_in_the_report) {
+    auto r = run_program("--headless --level 6 --autoplay=1 --seed 1 --report - --item bow-poison",
+                         "", output::standard_only);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto triggers = nlohmann::json::parse(r.out)["spells"]["triggers"];
+    EXPECT_GT(triggers["started"].get<int>(), 0);
+    EXPECT_GT(triggers["renewed"].get<int>(), 0) << "clouds overlap on the same enemies";
+    EXPECT_LE(triggers["renewed"].get<int>(), triggers["started"].get<int>());
+}
+
+}  // namespace

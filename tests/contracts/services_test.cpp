@@ -1,0 +1,108 @@
+// The service registry: the null implementations, installing and listing.
+#include "contracts/services.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/log/log.hpp"
+
+namespace {
+
+using namespace game;
+
+class services_registry : public ::testing::Test {
+protected:
+    void SetUp() override { services::reset(); }
+    void TearDown() override { services::reset(); }
+};
+
+TEST_F(services_registry, a_missing_service_does_nothing_says_so_once_per_operation) {
+    engine::log::capture cap;
+    int before = services::null_warnings();
+    EXPECT_EQ(services::screens().write(screen::form_win, "gold", 5), outcome::absent);
+    EXPECT_EQ(services::screens().write(screen::form_lose, "goldEarn", 5), outcome::absent);
+    EXPECT_EQ(services::screens().show(screen::form_win), outcome::absent);
+    EXPECT_EQ(services::screens().find(screen::form_win), nullptr);
+    EXPECT_EQ(services::ads().start("app"), outcome::absent);
+    EXPECT_EQ(services::ads().showAd(), outcome::absent);
+    EXPECT_EQ(services::ads().showAd(), outcome::absent);
+    EXPECT_EQ(services::sound().play("click1"), outcome::absent);
+    EXPECT_EQ(services::purchases().showNewUnit(nullptr), outcome::absent);
+    EXPECT_EQ(services::player().control(), outcome::absent);
+
+    std::vector<std::string> expected{"no screens service: write gold",
+                                      "no screens service: show form_win",
+                                      "no screens service: find form_win",
+                                      "no ads service: start",
+                                      "no ads service: showAd",
+                                      "no sound service: play click1",
+                                      "no purchases service: showNewUnit",
+                                      "no player service: control"};
+    EXPECT_EQ(cap.messages(engine::log_level::warning), expected);
+    EXPECT_EQ(services::null_warnings() - before, static_cast<int>(expected.size()));
+}
+
+TEST_F(services_registry, an_installed_service_answers_and_leaves_the_list) {
+    struct sound_fake final : sound_service {
+        std::vector<std::string> played;
+        outcome play(const std::string& name) override {
+            played.push_back(name);
+            return name == "none" ? outcome::failed : outcome::done;
+        }
+    } fake;
+    EXPECT_EQ(services::missing(), (std::vector<std::string>{"screens", "ads", "purchases",
+                                                             "player", "sound"}));
+    services::install(&fake);
+    engine::log::capture cap;
+    EXPECT_EQ(services::sound().play("click1"), outcome::done);
+    EXPECT_EQ(services::sound().play("none"), outcome::failed);
+    EXPECT_EQ(fake.played, (std::vector<std::string>{"click1", "none"}));
+    EXPECT_EQ(cap.count(engine::log_level::warning), 0);
+    EXPECT_EQ(services::missing_line(),
+              "services on their null implementation: screens, ads, purchases, player");
+
+    services::install(static_cast<sound_service*>(nullptr));
+    EXPECT_EQ(services::sound().play("click1"), outcome::absent);
+    EXPECT_EQ(fake.played.size(), 2u);
+}
+
+TEST_F(services_registry, the_list_reads_none_when_every_service_is_there) {
+    struct all final : screens_service,
+                       ads_service,
+                       purchases_service,
+                       player_service,
+                       sound_service {
+        form* find(screen) override { return nullptr; }
+        outcome show(screen) override { return outcome::done; }
+        outcome hide(screen) override { return outcome::done; }
+        outcome write(screen, const std::string&, const std::any&) override {
+            return outcome::done;
+        }
+        outcome refresh(screen) override { return outcome::done; }
+        outcome close_window(bool) override { return outcome::done; }
+        outcome refresh_all_shown() override { return outcome::done; }
+        outcome keep_main_hidden() override { return outcome::done; }
+        outcome start(const std::string&) override { return outcome::done; }
+        outcome Contin_loadRewardAd() override { return outcome::done; }
+        outcome CONT_loadInterAd() override { return outcome::done; }
+        outcome showAd() override { return outcome::done; }
+        outcome _showAd(const std::string&) override { return outcome::done; }
+        outcome showNewUnit(itemType*) override { return outcome::done; }
+        outcome applySession(itemType&) override { return outcome::done; }
+        outcome control() override { return outcome::done; }
+        outcome play(const std::string&) override { return outcome::done; }
+    } everything;
+    services::install(static_cast<screens_service*>(&everything));
+    services::install(static_cast<ads_service*>(&everything));
+    services::install(static_cast<purchases_service*>(&everything));
+    services::install(static_cast<player_service*>(&everything));
+    services::install(static_cast<sound_service*>(&everything));
+    EXPECT_TRUE(services::missing().empty());
+    EXPECT_EQ(services::missing_line(), "services on their null implementation: none");
+    services::reset();
+    EXPECT_EQ(services::missing().size(), 5u);
+}
+
+}  // namespace

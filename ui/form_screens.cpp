@@ -1,0 +1,54 @@
+#include "ui/form_screens.hpp"
+
+#include "ui/form.hpp"
+
+namespace game {
+
+outcome form_screens::show(screen s) {
+    form* f = find(s);
+    if (!f) return outcome::failed;
+    f->show();
+    return outcome::done;
+}
+
+outcome form_screens::hide(screen s) {
+    form* f = find(s);
+    if (!f) return outcome::failed;
+    f->hide();
+    return outcome::done;
+}
+
+outcome form_screens::write(screen s, const std::string& key, const std::any& value) {
+    form* f = find(s);
+    if (!f) return outcome::failed;
+    f->write(key, value);
+    return outcome::done;
+}
+
+outcome form_screens::refresh(screen s) {
+    form* f = find(s);
+    if (!f) return outcome::failed;
+    f->refresh();
+    return outcome::done;
+}
+
+outcome form_screens::close_window(bool show_main) {
+    form* w = form::window.get();
+    if (!w) return outcome::failed;
+    if (!show_main) form::forceDontShowMain = true;
+    w->hide();
+    if (!show_main) form::forceDontShowMain = false;
+    return outcome::done;
+}
+
+outcome form_screens::refresh_all_shown() {
+    form::refreshAllShown();
+    return outcome::done;
+}
+
+outcome form_screens::keep_main_hidden() {
+    form::forceDontShowMain = true;
+    return outcome::done;
+}
+
+}  // namespace game
