@@ -91,16 +91,7 @@ void enemy_controller::step_walk(float direction) {
 void enemy_controller::move() {
     is_moving = true;
     play("move");
-    unit_with_props* u = unit.get();
-    if (u->speed * (*u)[unit_prop::speed] > 0) {
-        step_walk(-1);
-        return;
-    }
-    // A unit that cannot walk at all (no speed, or a factor of 0) still comes in, at the pace
-    // of its base speed or of one unit a second.
-    auto dt = static_cast<float>(engine::game_clock::fixed_delta);
-    owner().set_position(owner().position() -
-                         engine::vec3{owner().right() * (dt * std::max(u->speed, 1.0f)), 0});
+    step_walk(-1);
 }
 
 void enemy_controller::reach_target() {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "enemy_fixture.hpp"
+#include "engine/render/camera.hpp"
 #include "game/info.hpp"
 
 namespace units_test {
@@ -158,6 +159,22 @@ TEST_F(enemy_controller_test, without_a_target_it_walks) {
     steps(10);
     EXPECT_LT(e.u->owner().position().x, x);
     EXPECT_EQ(e.u->life_state, "");
+}
+
+TEST_F(enemy_controller_test, an_enemy_that_stalls_out_of_view_is_brought_into_reach) {
+    s.create("camera").add_component<engine::camera>().half_height = 5;
+    const float view_right = game::info::world_rect().max().x;
+    enemy e = enemy_at(target_at(0), view_right + 20, 2);
+    (*e.u)[unit_prop::speed] = 0;  // it would never come by itself
+    EXPECT_FALSE(e.ec->in_reach());
+    steps(1);
+    const float x = e.u->owner().position().x;
+    steps(static_cast<int>(game::enemy_controller::stall_limit / dt) - 10);
+    EXPECT_EQ(e.u->owner().position().x, x) << "a few seconds' wait is no stall";
+    steps(60 * 30);
+    EXPECT_TRUE(e.ec->in_reach());
+    EXPECT_GT(e.u->owner().position().x, view_right - 3) << "only as far as the view";
+    EXPECT_TRUE(e.w->attacks.empty());
 }
 
 TEST_F(enemy_controller_test, a_killed_unit_stops_its_controller) {
