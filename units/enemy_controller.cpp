@@ -169,6 +169,9 @@ void enemy_controller::come_into_reach() {
 }
 
 bool enemy_controller::stalled(float dt) {
+    // Once it is being brought in, it comes all the way.
+    if (bringing_in_ && !in_reach()) return true;
+    bringing_in_ = false;
     const float x = owner().position().x;
     const bool closer = x < last_x_;
     last_x_ = x;
@@ -177,7 +180,8 @@ bool enemy_controller::stalled(float dt) {
         return false;
     }
     stalled_for_ += dt;
-    return stalled_for_ > stall_limit;
+    bringing_in_ = stalled_for_ > stall_limit;
+    return bringing_in_;
 }
 
 void enemy_controller::on_fixed_update() {

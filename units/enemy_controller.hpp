@@ -78,6 +78,7 @@ private:
 
     static const std::string empty_;
     float stalled_for_ = 0;
+    bool bringing_in_ = false;
     float last_x_ = 0;
 };
 
