@@ -3,11 +3,11 @@
 #include <any>
 
 #include "ads/ad_client.hpp"
+#include "contracts/services.hpp"
 #include "engine/log/log.hpp"
 #include "engine/time/clock.hpp"
 #include "game/info.hpp"
 #include "game/king.hpp"
-#include "contracts/services.hpp"
 #include "game/meta.hpp"
 #include "pool/music.hpp"
 #include "ui/form.hpp"

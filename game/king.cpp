@@ -245,8 +245,7 @@ void king::on_message(std::string_view name, const std::any& arg) {
     else if (name == "_okUpgrade")
         _okUpgrade();
     else if (name == "_showAd") {
-        if (const auto* which = std::any_cast<std::string>(&arg))
-            services::ads()._showAd(*which);
+        if (const auto* which = std::any_cast<std::string>(&arg)) services::ads()._showAd(*which);
     } else if (name == "_selectLevel") {
         if (const int* i = std::any_cast<int>(&arg))
             _selectLevel(*i);

@@ -1,6 +1,7 @@
 // The economy of the controller: gold paid for kills, buying and upgrading items, opening the
 // market and the enemy screen, and the first showing of an enemy kind.
 
+#include "contracts/services.hpp"
 #include "engine/anim/anim_controller.hpp"
 #include "engine/core/object.hpp"
 #include "engine/log/log.hpp"
@@ -10,7 +11,6 @@
 #include "items/pref_keys.hpp"
 #include "ui/form.hpp"
 #include "ui/market_screens.hpp"
-#include "contracts/services.hpp"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 // The one place where the game controller's screen kinds meet the screen classes.
 #include "ui/screens_links.hpp"
 
-#include "ui/form_screens.hpp"
 #include "ui/form_levels.hpp"
 #include "ui/form_lose.hpp"
 #include "ui/form_main.hpp"
+#include "ui/form_screens.hpp"
 #include "ui/form_status.hpp"
 #include "ui/form_toolTip.hpp"
 #include "ui/form_win.hpp"

@@ -123,10 +123,10 @@ TEST(program, without_a_display_it_says_so_and_runs_headless) {
 }
 
 TEST(program, bad_arguments_get_one_line_and_exit_code_2) {
-    for (const char* args : {"--seconds", "--seconds -1", "--seed x", "--level two", "--frobnicate",
-                             "--autoplay=2", "--screenshot @3", "--screenshot a.png@soon",
-                             "--size 1600", "--size 0x720", "--size 1600x720x2",
-                             "--headless=1", "--check-assets=1", "--timing=yes", "--help=me"}) {
+    for (const char* args :
+         {"--seconds", "--seconds -1", "--seed x", "--level two", "--frobnicate", "--autoplay=2",
+          "--screenshot @3", "--screenshot a.png@soon", "--size 1600", "--size 0x720",
+          "--size 1600x720x2", "--headless=1", "--check-assets=1", "--timing=yes", "--help=me"}) {
         auto r = run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;

@@ -37,8 +37,8 @@ INSTANTIATE_TEST_SUITE_P(every_spell, ability_bow,
                                            "blackHole", "expl"));
 
 nlohmann::json crowded_level_with(const std::string& item) {
-    auto r = run_program("--headless --level 18 --autoplay=1 --seed 1 --report - --item " + item, "",
-                         output::standard_only);
+    auto r = run_program("--headless --level 18 --autoplay=1 --seed 1 --report - --item " + item,
+                         "", output::standard_only);
     EXPECT_EQ(r.status, 0) << r.out;
     return nlohmann::json::parse(r.out);
 }

@@ -52,8 +52,8 @@ TEST_F(services_registry, an_installed_service_answers_and_leaves_the_list) {
             return name == "none" ? outcome::failed : outcome::done;
         }
     } fake;
-    EXPECT_EQ(services::missing(), (std::vector<std::string>{"screens", "ads", "purchases",
-                                                             "player", "sound"}));
+    EXPECT_EQ(services::missing(),
+              (std::vector<std::string>{"screens", "ads", "purchases", "player", "sound"}));
     services::install(&fake);
     engine::log::capture cap;
     EXPECT_EQ(services::sound().play("click1"), outcome::done);

@@ -41,8 +41,8 @@
 #include "pool/audio_object.hpp"
 #include "pool/music.hpp"
 #include "pool/pool.hpp"
-#include "pool/sound_settings.hpp"
 #include "pool/pool_sound.hpp"
+#include "pool/sound_settings.hpp"
 #include "ui/form.hpp"
 #include "ui/form_screens.hpp"
 

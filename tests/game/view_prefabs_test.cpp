@@ -14,8 +14,8 @@
 #include "game/camera_shocker.hpp"
 #include "game/info.hpp"
 #include "game/view_register.hpp"
-#include "ui/market_register.hpp"
 #include "pool/pool.hpp"
+#include "ui/market_register.hpp"
 #include "ui/screens_register.hpp"
 
 using namespace game;
