@@ -37,13 +37,6 @@ ads::ad_request request() { return {meta::obj().adsConfig.testDevice}; }
 
 float now() { return static_cast<float>(engine::time::now()); }
 
-void tip(const std::string& text) {
-    if (form* t = services::screens().find(screen::form_toolTip)) {
-        t->write("text", text);
-        t->show();
-    }
-}
-
 void request_rewarded_load() {
     ++ad_report::rewarded_loads;
     ads::client().rewarded_load(request(), meta::obj().unitAds[0]);
@@ -98,7 +91,7 @@ void king_ads::_showAd(const std::string& name) {
         c.rewarded_show();
         return;
     }
-    tip("wait ad loading..");
+    services::show_tip("wait ad loading..");
     king* k = king::local.get();
     if (k && now() > k->timeSinceCalledRewarded) {
         k->timeSinceCalledRewarded = now() + 10;

@@ -146,6 +146,13 @@ std::string missing_line() {
 // Counted since start, like the log's own counts, so the two can be set against each other.
 int null_warnings() { return warnings_logged; }
 
+outcome show_tip(const std::string& text) {
+    screens_service& s = screens();
+    if (!s.find(screen::form_toolTip)) return outcome::absent;
+    s.write(screen::form_toolTip, "text", text);
+    return s.show(screen::form_toolTip);
+}
+
 void reset() {
     install(static_cast<screens_service*>(nullptr));
     install(static_cast<ads_service*>(nullptr));

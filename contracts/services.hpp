@@ -121,6 +121,9 @@ std::string missing_line();
 // How many first-call warnings the null implementations have logged.
 int null_warnings();
 
+// Puts `text` on the tool tip and pops it up; absent when the scene has no tool tip.
+outcome show_tip(const std::string& text);
+
 // Every service back to its null implementation, every first-call warning armed again.
 void reset();
 

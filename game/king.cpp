@@ -132,11 +132,7 @@ void king::on_create() {
         if (services::ads().start(meta::obj().adsConfig.appID) == outcome::failed)
             throw std::runtime_error("the ads client did not start");
     } catch (const std::exception&) {
-        screens_service& screens = services::screens();
-        if (screens.find(screen::form_toolTip)) {
-            screens.write(screen::form_toolTip, "text", std::string("error 100, report now"));
-            screens.show(screen::form_toolTip);
-        }
+        services::show_tip("error 100, report now");
     }
     loadGold();
     loadUnlockedLevel();
