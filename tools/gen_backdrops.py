@@ -86,10 +86,10 @@ def sky_at(p, y):
 def sky(p):
     bands = 36
     out = []
-    h = (SKY_TOP - GROUND + 2) / bands
+    h = (SKY_TOP - GROUND + 1.5) / bands
     for i in range(bands):
-        c = sky_at(p, GROUND - 2 + h * (i + 0.5))
-        y = GROUND - 2 + h * (i + 0.5)
+        c = sky_at(p, GROUND - 1.5 + h * (i + 0.5))
+        y = GROUND - 1.5 + h * (i + 0.5)
         out.append(rect(f"band {i}", SKY, 0, y, 2 * REACH + 4, h + 0.02, rgba(c)))
     return layer("sky", out)
 
@@ -139,9 +139,11 @@ def clouds(p, rng, name, order, count, y_range, size_range, speed, alpha):
     return layer(name, out, follow=0.9, drift=speed, wrap=wrap)
 
 
-def ridge(rng, base, height, roughness, step, sharp=False):
-    """A closed outline from the ground up to a wavy top line across the whole reach."""
-    pts = [[-REACH - 2, BOTTOM]]
+def ridge(rng, base, height, roughness, step, bottom, sharp=False):
+    """A closed outline from `bottom` up to a wavy top line across the whole reach. The bottom
+    hides behind the next layer with room for a shake: drawing less of what is covered keeps
+    the fill cheap."""
+    pts = [[-REACH - 2, bottom]]
     phase = rng.uniform(0, 2 * math.pi)
     x = -REACH - 2
     while x <= REACH + 2:
@@ -151,7 +153,7 @@ def ridge(rng, base, height, roughness, step, sharp=False):
             y += rng.uniform(0, height * 0.5) * (rng.random() < 0.4)
         pts.append([x, y])
         x += step
-    pts.append([REACH + 2, BOTTOM])
+    pts.append([REACH + 2, bottom])
     return pts
 
 
@@ -230,8 +232,7 @@ def crosses(rng, order, color, count, base):
 
 
 def ground(p, rng):
-    out = [rect("earth", EARTH, 0, (GROUND + BOTTOM) / 2, 2 * REACH + 4, GROUND - BOTTOM,
-                rgba(p["earth"]))]
+    out = [rect("earth", EARTH, 0, GROUND - 1.3, 2 * REACH + 4, 2.6, rgba(p["earth"]))]
     # A darker band deeper down gives the soil some depth.
     out.append(rect("deep", EARTH, 0, (GROUND - 2.6 + BOTTOM) / 2, 2 * REACH + 4,
                     GROUND - 2.6 - BOTTOM, rgba(mix(p["earth"], [0, 0, 0], 0.25))))
@@ -265,10 +266,10 @@ def backdrop(name, p):
     children = [sky(p), sun(p, rng)]
     children.append(clouds(p, rng, "far clouds", CLOUD_FAR, p.get("far_clouds", 4),
                            (GROUND + 11, SKY_TOP - 3), (1.0, 1.6), p.get("wind", 0.25), 0.55))
-    far = [poly("ridge", FAR, ridge(rng, GROUND + p["far_h"][0], p["far_h"][1], 0.25, 2.5,
+    far = [poly("ridge", FAR, ridge(rng, GROUND + p["far_h"][0], p["far_h"][1], 0.25, 2.5, GROUND + p["mid_h"][0] - 1.2,
                                     p.get("sharp", False)), rgba(p["far"]))]
     children.append(layer("far", far, follow=0.8))
-    mid = [poly("ridge", MID, ridge(rng, GROUND + p["mid_h"][0], p["mid_h"][1], 0.1, 3.0),
+    mid = [poly("ridge", MID, ridge(rng, GROUND + p["mid_h"][0], p["mid_h"][1], 0.1, 3.0, GROUND - 1.2),
                 rgba(p["mid"]))]
     base = GROUND + p["mid_h"][0] + 0.3
     kind = p["mid_things"]
@@ -284,7 +285,7 @@ def backdrop(name, p):
     children.append(clouds(p, rng, "near clouds", CLOUD_NEAR, p.get("near_clouds", 3),
                            (GROUND + 13, SKY_TOP - 2), (1.4, 2.2), p.get("wind", 0.25) * 1.8,
                            0.85))
-    near = [poly("ridge", NEAR, ridge(rng, GROUND - 0.2, p["near_h"], 0.05, 3.5),
+    near = [poly("ridge", NEAR, ridge(rng, GROUND - 0.2, p["near_h"], 0.05, 3.5, GROUND - 1.0),
                  rgba(p["near"]))]
     if p.get("near_things") == "crosses":
         near += crosses(rng, NEAR, mix(p["near"], [0, 0, 0], 0.35), 9, GROUND + p["near_h"] * 0.4)
