@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "contracts/data.hpp"
 #include "engine/core/object.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"
-#include "game/data.hpp"
 #include "game/king.hpp"
 
 namespace game {

@@ -4,10 +4,10 @@
 #include <charconv>
 #include <string>
 
+#include "contracts/info.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_text.hpp"
-#include "game/info.hpp"
 #include "game/king.hpp"
 #include "ui/screen_parts.hpp"
 #include "ui/ui_icon.hpp"

@@ -2,6 +2,8 @@
 // canvas, the pool manager.
 #include <gtest/gtest.h>
 
+#include "contracts/camera_shocker.hpp"
+#include "contracts/info.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
@@ -11,10 +13,8 @@
 #include "engine/ui/ui_canvas.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "game/camera_controls.hpp"
-#include "game/camera_shocker.hpp"
-#include "game/info.hpp"
-#include "game/view_register.hpp"
 #include "pool/pool.hpp"
+#include "program/view_register.hpp"
 #include "ui/market_register.hpp"
 #include "ui/screens_register.hpp"
 
