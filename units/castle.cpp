@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "contracts/battle.hpp"
+#include "contracts/camera_shocker.hpp"
+#include "contracts/data.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/core/object.hpp"
 #include "engine/physics/colliders.hpp"
@@ -10,9 +13,6 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/line.hpp"
 #include "engine/render/sprite.hpp"
-#include "game/camera_shocker.hpp"
-#include "game/data.hpp"
-#include "game/king.hpp"
 #include "units/man.hpp"
 
 namespace game {
@@ -190,7 +190,7 @@ void castle::kill() {
     unit::kill();
     // The guard is the registry's player; before the first frame of control has set it,
     // the controller's current guard is the same stickman.
-    unit_contract* guard = data::player ? data::player.get() : king::currentGuard.get();
+    unit_contract* guard = data::player ? data::player.get() : battle::guard.get();
     if (auto* m = dynamic_cast<man*>(guard); m && !m->is_killed) {
         m->kill();
         if (engine::rigidbody* rb = m->body_rigidbody()) rb->add_impulse({5, 100});

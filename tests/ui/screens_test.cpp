@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "contracts/perom.hpp"
 #include "engine/anim/clip_animation.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/object.hpp"
@@ -23,7 +24,6 @@
 #include "game/autoplay_judge.hpp"
 #include "game/game_fixture.hpp"
 #include "game/king.hpp"
-#include "game/perom.hpp"
 #include "game/screen_reader.hpp"
 #include "pool/sound_settings.hpp"
 #include "ui/form_levels.hpp"
