@@ -13,7 +13,6 @@
 #include "engine/render/camera.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"
-#include "game/king.hpp"
 #include "units/clip_player.hpp"
 #include "units/unit_with_props.hpp"
 
