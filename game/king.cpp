@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "contracts/feel.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/core/object.hpp"
@@ -62,6 +63,7 @@ bool king::_selected_come_from_local = false;
 
 void king::reset() {
     spell_record::reset();
+    feel::reset();
     local = {};
     gold = 0;
     unlockedLevel = 0;

@@ -110,6 +110,8 @@ bool boot(engine::scene& s, const boot_options& options, std::string& error) {
         else if (!select_for_run(options.item, error))
             return false;
     }
+    if (!options.test_level.empty() && options.level)
+        level::play_instead(*options.level, "test_levels/" + options.test_level);
     if (options.autoplay) s.create("autoplay").add_component<autoplay>().skill = *options.autoplay;
     if (options.level) king::playLevel(*options.level);
     return true;
