@@ -22,11 +22,11 @@
 #include "game/perom.hpp"
 #include "items/bow_config.hpp"
 #include "units/damage_markers.hpp"
+#include "units/hit_sound.hpp"
 #include "units/man.hpp"
 #include "units/spell_record.hpp"
 #include "units/unit.hpp"
 #include "weapons/drawn_pose.hpp"
-#include "weapons/hit_sound.hpp"
 #include "weapons/trigger.hpp"
 
 namespace game {

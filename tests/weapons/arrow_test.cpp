@@ -17,7 +17,7 @@
 #include "items/bow_config.hpp"
 #include "shot_fixture.hpp"
 #include "units/damage_markers.hpp"
-#include "weapons/hit_sound.hpp"
+#include "units/hit_sound.hpp"
 #include "weapons/trigger.hpp"
 
 using namespace game;
