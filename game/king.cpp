@@ -57,6 +57,8 @@ levelStatics king::currentLevelStatics;
 std::string king::currentAdName;
 std::optional<bool> king::declaredResult;
 std::vector<king::played> king::results;
+std::vector<king::spent> king::purchases;
+std::vector<king::spent> king::upgrades;
 bool king::_selected_come_from_local = false;
 
 void king::reset() {
@@ -94,6 +96,8 @@ void king::reset() {
     currentAdName.clear();
     declaredResult.reset();
     results.clear();
+    purchases.clear();
+    upgrades.clear();
     _selected_come_from_local = false;
 }
 
