@@ -175,7 +175,11 @@ void king::on_update() {
     // the real time the pause has lasted.
     if (isPause) {
         timerPause += static_cast<float>(engine::time::get().unscaled_delta());
-        if (isGame && timerPause > info::i().aDS_Show_Set.pause_limit_to_show && adTimer >= 1.0f)
+        // A player who shops in the pause is busy, not away: no ad over the market.
+        form* market = services::screens().find(screen::form_market);
+        bool shopping = market && market->shown();
+        if (isGame && !shopping && timerPause > info::i().aDS_Show_Set.pause_limit_to_show &&
+            adTimer >= 1.0f)
             showAd();
     }
 }
