@@ -14,6 +14,7 @@
 namespace game {
 
 std::shared_ptr<ads::interstitial> king_ads::currentAd;
+bool king_ads::rewardSaidUnderAd = false;
 
 int ad_report::rewarded_requested = 0;
 int ad_report::rewarded_loads = 0;
@@ -50,6 +51,7 @@ bool king_ads::start(const std::string& appID) {
     if (!c.initialise(appID)) return false;
     c.on_rewarded = &king_ads::Instance_OnAdRewarded;
     c.on_rewarded_opening = &king_ads::Instance_OnAdOpening;
+    c.on_rewarded_closed = &king_ads::Instance_OnAdClosed;
     return true;
 }
 
@@ -59,6 +61,9 @@ void king_ads::Contin_loadRewardAd() {
 }
 
 void king_ads::CONT_loadInterAd() {
+    // The interstitial on screen is not one still loading: replaced now, it would never hear
+    // its close, and the pressure left over would bring the next one up at once.
+    if (currentAd && ads::client().showing()) return;
     king* k = king::local.get();
     float interAdTimer = k ? k->interAdTimer : 0;
     if (now() < interAdTimer || (currentAd && currentAd->is_loaded())) return;
@@ -130,9 +135,16 @@ void king_ads::Instance_OnAdRewarded() {
     }
     if (paid) ++ad_report::rewards_paid;
     if (tip) screens.show(screen::form_toolTip);
+    rewardSaidUnderAd = paid && ads::client().showing();
 }
 
 void king_ads::Instance_OnAdOpening() {}
+
+void king_ads::Instance_OnAdClosed() {
+    if (!rewardSaidUnderAd) return;
+    rewardSaidUnderAd = false;
+    services::screens().show(screen::form_toolTip);
+}
 
 void king_ads::A_OnAdOpening() { king::adTimer = 0; }
 
@@ -181,6 +193,7 @@ void king_ads::install() {
 
 void king_ads::reset() {
     currentAd.reset();
+    rewardSaidUnderAd = false;
     ad_report::reset();
 }
 

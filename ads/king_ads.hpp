@@ -29,6 +29,10 @@ struct king_ads {
 
     static void Instance_OnAdRewarded();
     static void Instance_OnAdOpening();
+    // A reward paid while the video still covers the screen said so under it: the tool tip
+    // comes up again once the video is closed, so the player reads it.
+    static void Instance_OnAdClosed();
+    static bool rewardSaidUnderAd;
     static void A_OnAdOpening();
     static void A_OnAdClosed();
     static void A_OnAdFailedToLoad();

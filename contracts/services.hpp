@@ -64,6 +64,8 @@ public:
     virtual outcome refresh_all_shown() = 0;
     // The next hide of the window does not bring the main menu back.
     virtual outcome keep_main_hidden() = 0;
+    // Whether the screen is on show now; without screens nothing is.
+    virtual bool shown(screen) { return false; }
 };
 
 class ads_service {

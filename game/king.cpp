@@ -178,7 +178,10 @@ void king::on_update() {
     // the real time the pause has lasted.
     if (isPause) {
         timerPause += static_cast<float>(engine::time::get().unscaled_delta());
-        if (isGame && timerPause > info::i().aDS_Show_Set.pause_limit_to_show && adTimer >= 1.0f)
+        // A player who shops in the pause is busy, not away: no ad over the market.
+        bool shopping = services::screens().shown(screen::form_market);
+        if (isGame && !shopping && timerPause > info::i().aDS_Show_Set.pause_limit_to_show &&
+            adTimer >= 1.0f)
             showAd();
     }
 }

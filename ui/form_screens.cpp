@@ -51,4 +51,9 @@ outcome form_screens::keep_main_hidden() {
     return outcome::done;
 }
 
+bool form_screens::shown(screen s) {
+    form* f = find(s);
+    return f && f->shown();
+}
+
 }  // namespace game

@@ -17,6 +17,7 @@ public:
     outcome close_window(bool show_main) override;
     outcome refresh_all_shown() override;
     outcome keep_main_hidden() override;
+    bool shown(screen s) override;
 };
 
 }  // namespace game

@@ -134,7 +134,8 @@ void register_anim_components() {
     auto& r = component_registry::get();
     r.add<clip_animation>("clip_animation")
         .field<std::vector<clip_animation::entry>>("clips", &clip_animation::clips, read_clip_list)
-        .field("play_automatically", &clip_animation::play_automatically);
+        .field("play_automatically", &clip_animation::play_automatically)
+        .field("real_time", &clip_animation::real_time);
     r.add<anim_controller>("anim_controller")
         .field<std::vector<anim_controller::state_def>>("states", &anim_controller::states,
                                                         read_states)

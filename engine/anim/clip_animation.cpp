@@ -156,7 +156,10 @@ void clip_animation::on_start() {
     if (!play_automatically.empty()) play(play_automatically);
 }
 
-void clip_animation::on_update() { advance(owner_scene().clock().delta()); }
+void clip_animation::on_update() {
+    const game_clock& c = owner_scene().clock();
+    advance(real_time ? c.unscaled_delta() : c.delta());
+}
 
 object* clip_animation::target_of(state& s, std::size_t curve) {
     if (object* o = s.targets[curve].get()) return o;

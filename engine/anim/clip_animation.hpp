@@ -28,6 +28,8 @@ public:
     std::vector<entry> clips;
     // Played from the start when the component starts; empty for none.
     std::string play_automatically;
+    // Plays on real time, so a paused game (time scale 0) does not hold it: for the interface.
+    bool real_time = false;
 
     // Adds a clip under a name, or replaces the one of that name (playing or not). Clips added
     // by code belong to this component alone: instantiate copies only the authored list.

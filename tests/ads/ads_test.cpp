@@ -197,6 +197,33 @@ TEST_F(ads_test, an_offline_video_closed_early_pays_nothing_and_one_watched_to_t
     EXPECT_EQ(king::gold, 150) << "closing afterwards pays nothing more";
 }
 
+TEST_F(ads_test, a_reward_paid_under_the_placeholder_is_said_again_once_it_is_closed) {
+    auto& c = offline(0, 5);
+    start();
+    king::setGold(0);
+    king_ads::Contin_loadRewardAd();
+    client_time(1);
+    king_ads::_showAd("gift");
+    client_time(1.1);
+    client_time(6.5);
+    ASSERT_EQ(king::gold, 150) << "watched to the end";
+    ASSERT_TRUE(c.showing()) << "the panel still covers the tool tip";
+    int shows = tip().shows;
+    c.close();
+    client_time(6.6);
+    EXPECT_EQ(tip().shows, shows + 1);
+    EXPECT_EQ(tip().last_text(), "you recieved 150");
+    // A video closed early said nothing, so nothing comes up after it.
+    king_ads::Contin_loadRewardAd();
+    client_time(8);
+    king_ads::_showAd("gift");
+    client_time(8.1);
+    shows = tip().shows;
+    c.close();
+    client_time(8.2);
+    EXPECT_EQ(tip().shows, shows);
+}
+
 TEST_F(ads_test, the_placeholder_counts_down_and_offers_close_only_afterwards) {
     auto& c = offline(0, 5);
     start();
@@ -284,6 +311,29 @@ TEST_F(ads_test, pressure_shows_an_interstitial_outside_a_level_and_never_during
     seconds(0.1);
     EXPECT_EQ(ad_report::interstitial_shown, 1);
     EXPECT_LT(king::adTimer, 0.1f) << "opening the ad takes the pressure back to 0";
+}
+
+TEST_F(ads_test, an_interstitial_left_up_a_long_time_is_not_followed_by_another_at_once) {
+    auto& c = offline();
+    start();
+    scene->create("ads").add_component<ad_host>();
+    king_ads::CONT_loadInterAd();
+    seconds(1.5);
+    ASSERT_TRUE(king_ads::currentAd->is_loaded());
+    king::adTimer = 1;
+    seconds(0.1);
+    ASSERT_EQ(ad_report::interstitial_shown, 1);
+    auto shown = king_ads::currentAd;
+    // The pressure grows again while nobody closes it, past the loaders' runs.
+    king::adTimer = 1.5f;
+    seconds(25);
+    EXPECT_EQ(king_ads::currentAd, shown) << "the ad on screen is not replaced";
+    c.close();
+    seconds(0.1);
+    EXPECT_LT(king::adTimer, 0.1f) << "closing it takes the pressure back to 0";
+    seconds(2);
+    EXPECT_EQ(ad_report::interstitial_shown, 1);
+    EXPECT_FALSE(c.showing());
 }
 
 TEST_F(ads_test, a_failed_start_up_says_error_100_and_the_game_goes_on) {

@@ -236,6 +236,22 @@ TEST_F(flow, a_long_pause_in_a_level_may_show_a_due_interstitial) {
     EXPECT_EQ(show_ad_calls, 0);
 }
 
+TEST_F(flow, a_long_pause_spent_in_the_market_shows_no_interstitial) {
+    start();
+    auto& market = scene->create("market").add_component<test_form>();
+    market.kind = static_cast<int>(screen::form_market);
+    king::playLevel(1);
+    king::adTimer = 1;
+    king::_pause();
+    king::local->_store();
+    ASSERT_TRUE(market.shown());
+    seconds(20);
+    EXPECT_EQ(show_ad_calls, 0);
+    game::services::screens().hide(game::screen::form_market);
+    seconds(0.1);
+    EXPECT_GT(show_ad_calls, 0) << "back in the pause state, the long pause counts";
+}
+
 TEST_F(flow, the_ad_loaders_run_from_three_seconds_every_ten) {
     start();
     seconds(2.9);

@@ -64,6 +64,17 @@ TEST_F(playback, a_playing_clip_advances_every_frame_in_scaled_game_time) {
     EXPECT_TRUE(anim->is_playing("move"));
 }
 
+TEST_F(playback, a_real_time_clip_plays_on_while_the_game_is_paused) {
+    anim->add_clip("move", slide(0, 10, 1, true));
+    world.clock().set_scale(0);
+    anim->play("move");
+    run(30);
+    EXPECT_NEAR(x(), 0, 1e-3) << "game time holds it";
+    anim->real_time = true;
+    run(30);
+    EXPECT_NEAR(x(), 5, 1e-3);
+}
+
 TEST_F(playback, per_clip_speed_scales_its_time) {
     struct row {
         float speed;
