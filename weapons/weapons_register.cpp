@@ -4,6 +4,7 @@
 
 #include "engine/core/registry.hpp"
 #include "engine/physics/physics.hpp"
+#include "units/trigger.hpp"
 #include "weapons/arrow.hpp"
 #include "weapons/bow.hpp"
 #include "weapons/effect_life.hpp"
@@ -11,7 +12,6 @@
 #include "weapons/expl.hpp"
 #include "weapons/meta_pivot.hpp"
 #include "weapons/shot_rehearsal.hpp"
-#include "weapons/trigger.hpp"
 #include "weapons/weapons_asset_checks.hpp"
 
 namespace game {

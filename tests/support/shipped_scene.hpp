@@ -14,7 +14,7 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/store/prefs.hpp"
 #include "game/game_fixture.hpp"
-#include "game/program.hpp"
+#include "program/program.hpp"
 #include "ui/form.hpp"
 #include "ui/screens_links.hpp"
 #include "ui/ui_icon.hpp"
