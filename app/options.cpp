@@ -41,7 +41,7 @@ const char* usage() {
            "  --open SCREEN           open market, buy, upgrade, enemies or viewer at start\n"
            "  --item NAME             use this catalogue item for the run (never saved)\n"
            "  --test-level NAME       play assets/test_levels/NAME.json as level N of --level\n"
-           "                          (default 1); progress is kept in memory unless --data-dir\n"
+           "                          (default 1); saves nothing unless --data-dir is given\n"
            "  --check-assets          check every asset, report every fault, exit non-zero on any\n"
            "  --help                  this text\n";
 }

@@ -33,7 +33,7 @@
 #include "engine/render/register.hpp"
 #include "engine/time/random.hpp"
 #include "game/king.hpp"
-#include "game/program.hpp"
+#include "program/program.hpp"
 #include "ui/form.hpp"
 #include "ui/form_testAds.hpp"
 #include "ui/market_screens.hpp"
