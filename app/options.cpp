@@ -39,7 +39,8 @@ const char* usage() {
            "1280x720)\n"
            "  --scene NAME            the scene asset to run (default: main)\n"
            "  --open SCREEN           open market, buy, upgrade, enemies or viewer at start\n"
-           "  --item NAME             use this catalogue item for the run (never saved)\n"
+           "  --item NAME[:STEPS],... use these catalogue items, so upgraded, for the run (never "
+           "saved)\n"
            "  --check-assets          check every asset, report every fault, exit non-zero on any\n"
            "  --help                  this text\n";
 }
