@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "contracts/feel.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/core/object.hpp"
@@ -56,10 +57,13 @@ levelStatics king::currentLevelStatics;
 std::string king::currentAdName;
 std::optional<bool> king::declaredResult;
 std::vector<king::played> king::results;
+std::vector<king::spent> king::purchases;
+std::vector<king::spent> king::upgrades;
 bool king::_selected_come_from_local = false;
 
 void king::reset() {
     spell_record::reset();
+    feel::reset();
     local = {};
     gold = 0;
     unlockedLevel = 0;
@@ -92,6 +96,8 @@ void king::reset() {
     currentAdName.clear();
     declaredResult.reset();
     results.clear();
+    purchases.clear();
+    upgrades.clear();
     _selected_come_from_local = false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/layers.hpp"
 #include "engine/core/object.hpp"
+#include "engine/physics/colliders.hpp"
 #include "engine/physics/layer_matrix.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/sprite.hpp"
@@ -49,6 +50,14 @@ void meta_castle_brick::__leave() {
     m_leaved = true;
     set_sorting(renderers, "enviro");
     if (engine::rigidbody* body = rb.get()) {
+        // A piece drawn without a collider of its own would fall through the ground and out
+        // of sight; it lands like the others, on a box the size of its picture.
+        if (!owner().get_component<engine::collider>())
+            if (auto* picture = owner().get_component<engine::sprite>()) {
+                auto& box = owner().add_component<engine::box_collider>();
+                box.set_size(picture->size);
+                box.set_offset(picture->offset);
+            }
         body->set_kind(engine::body_type::dynamic);
         body->set_gravity_scale(2);
         body->add_angular_impulse(1);

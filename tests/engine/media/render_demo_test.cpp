@@ -40,6 +40,8 @@ TEST(demo_scene, loads_cleanly_and_draws_every_element) {
     auto file = std::filesystem::temp_directory_path() /
                 ("arrowkeep-demo-" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(disp->write_png(file.string()));
+    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    std::filesystem::remove(file);
     EXPECT_EQ(cap.count(engine::log_level::error), 0);
     EXPECT_EQ(cap.count(engine::log_level::warning), 0);
 
