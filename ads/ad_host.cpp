@@ -5,9 +5,9 @@
 #include "ads/ad_client.hpp"
 #include "ads/offline_client.hpp"
 #include "ads/silent_client.hpp"
+#include "contracts/meta.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/time/random.hpp"
-#include "game/meta.hpp"
 #include "pool/music.hpp"
 
 namespace game {

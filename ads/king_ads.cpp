@@ -3,14 +3,13 @@
 #include <any>
 
 #include "ads/ad_client.hpp"
+#include "contracts/info.hpp"
+#include "contracts/meta.hpp"
 #include "contracts/services.hpp"
 #include "engine/log/log.hpp"
 #include "engine/time/clock.hpp"
-#include "game/info.hpp"
 #include "game/king.hpp"
-#include "game/meta.hpp"
 #include "pool/music.hpp"
-#include "ui/form.hpp"
 
 namespace game {
 
@@ -106,9 +105,10 @@ void king_ads::Instance_OnAdRewarded() {
     ++ad_report::rewarded_completed;
     const std::string& r = king::currentAdReward;
     const info& config = info::i();
-    form* t = services::screens().find(screen::form_toolTip);
+    screens_service& screens = services::screens();
+    const bool tip = screens.find(screen::form_toolTip) != nullptr;
     auto say = [&](const std::string& text) {
-        if (t) t->write("text", text);
+        if (tip) screens.write(screen::form_toolTip, "text", text);
     };
     bool paid = true;
     if (r == "gift") {
@@ -129,7 +129,7 @@ void king_ads::Instance_OnAdRewarded() {
         paid = false;
     }
     if (paid) ++ad_report::rewards_paid;
-    if (t) t->show();
+    if (tip) screens.show(screen::form_toolTip);
 }
 
 void king_ads::Instance_OnAdOpening() {}

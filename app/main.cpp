@@ -23,7 +23,7 @@
 #include "engine/render/register.hpp"
 #include "engine/store/prefs.hpp"
 #include "engine/time/random.hpp"
-#include "game/program.hpp"
+#include "program/program.hpp"
 #include "ui/market_screens.hpp"
 
 namespace {

@@ -42,7 +42,7 @@ const char* usage() {
            "  --item NAME[:STEPS],... use these catalogue items, so upgraded, for the run (never "
            "saved)\n"
            "  --test-level NAME       play assets/test_levels/NAME.json as level N of --level\n"
-           "                          (default 1); progress is kept in memory unless --data-dir\n"
+           "                          (default 1); saves nothing unless --data-dir is given\n"
            "  --check-assets          check every asset, report every fault, exit non-zero on any\n"
            "  --help                  this text\n";
 }

@@ -26,7 +26,7 @@
 #include "engine/render/display.hpp"
 #include "engine/render/register.hpp"
 #include "engine/time/random.hpp"
-#include "game/program.hpp"
+#include "program/program.hpp"
 
 namespace {
 

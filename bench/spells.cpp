@@ -14,7 +14,7 @@
 #include "engine/render/register.hpp"
 #include "engine/time/random.hpp"
 #include "game/king.hpp"
-#include "game/program.hpp"
+#include "program/program.hpp"
 
 namespace {
 

@@ -95,6 +95,23 @@ public:
     outcome play(const std::string& name) override { return absent("sound", "play", name); }
 };
 
+class null_flow final : public flow_service {
+public:
+    outcome gainInstance(gain&) override { return absent("flow", "gainInstance"); }
+    bool spawning() override {
+        absent("flow", "spawning");
+        return false;
+    }
+    unit_contract* create_enemy(const wave&) override {
+        absent("flow", "create_enemy");
+        return nullptr;
+    }
+    engine::vec2 ground_pos(const unit_contract&) override {
+        absent("flow", "ground_pos");
+        return {};
+    }
+};
+
 // One slot per service: the installed implementation or the null one.
 template <class Service, class Null>
 struct slot {
@@ -108,6 +125,7 @@ slot<ads_service, null_ads> ads_slot;
 slot<purchases_service, null_purchases> purchases_slot;
 slot<player_service, null_player> player_slot;
 slot<sound_service, null_sound> sound_slot;
+slot<flow_service, null_flow> flow_slot;
 
 }  // namespace
 
@@ -118,12 +136,14 @@ ads_service& ads() { return ads_slot.get(); }
 purchases_service& purchases() { return purchases_slot.get(); }
 player_service& player() { return player_slot.get(); }
 sound_service& sound() { return sound_slot.get(); }
+flow_service& flow() { return flow_slot.get(); }
 
 void install(screens_service* s) { screens_slot.installed = s; }
 void install(ads_service* s) { ads_slot.installed = s; }
 void install(purchases_service* s) { purchases_slot.installed = s; }
 void install(player_service* s) { player_slot.installed = s; }
 void install(sound_service* s) { sound_slot.installed = s; }
+void install(flow_service* s) { flow_slot.installed = s; }
 
 std::vector<std::string> missing() {
     std::vector<std::string> names;
@@ -132,6 +152,7 @@ std::vector<std::string> missing() {
     if (!purchases_slot.installed) names.emplace_back("purchases");
     if (!player_slot.installed) names.emplace_back("player");
     if (!sound_slot.installed) names.emplace_back("sound");
+    if (!flow_slot.installed) names.emplace_back("flow");
     return names;
 }
 
@@ -159,6 +180,7 @@ void reset() {
     install(static_cast<purchases_service*>(nullptr));
     install(static_cast<player_service*>(nullptr));
     install(static_cast<sound_service*>(nullptr));
+    install(static_cast<flow_service*>(nullptr));
     warned().clear();
 }
 

@@ -14,10 +14,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/math.hpp"
+
 namespace game {
 
 class form;
+class gain;
 class itemType;
+class unit_contract;
+struct wave;
 
 // The screens the controller drives.
 enum class screen : int {
@@ -90,6 +95,21 @@ public:
     virtual outcome control() = 0;
 };
 
+// What units ask of the level flow above them.
+class flow_service {
+public:
+    virtual ~flow_service() = default;
+    // A death that counts: gold, kills, the win or the loss.
+    virtual outcome gainInstance(gain& g) = 0;
+    // Whether the level has a spawner to make enemies.
+    virtual bool spawning() = 0;
+    // One enemy of the wave's kind from the level's spawner, placed and tuned; nullptr when
+    // there is no spawner or no such unit.
+    virtual unit_contract* create_enemy(const wave& w) = 0;
+    // Where u stands with the lower-left corner of its bounds on the spawner.
+    virtual engine::vec2 ground_pos(const unit_contract& u) = 0;
+};
+
 class sound_service {
 public:
     virtual ~sound_service() = default;
@@ -104,6 +124,7 @@ ads_service& ads();
 purchases_service& purchases();
 player_service& player();
 sound_service& sound();
+flow_service& flow();
 
 // Puts an implementation behind its service; nullptr brings back the null one.
 void install(screens_service* s);
@@ -111,9 +132,10 @@ void install(ads_service* s);
 void install(purchases_service* s);
 void install(player_service* s);
 void install(sound_service* s);
+void install(flow_service* s);
 
 // The names of the services on their null implementation ("screens", "ads", "purchases",
-// "player", "sound"), in that order.
+// "player", "sound", "flow"), in that order.
 std::vector<std::string> missing();
 // One line for the log and the asset check: "services on their null implementation: ads,
 // screens" or "... : none".

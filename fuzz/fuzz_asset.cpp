@@ -16,7 +16,7 @@
 #include "engine/log/log.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/register.hpp"
-#include "game/program.hpp"
+#include "program/program.hpp"
 
 namespace {
 

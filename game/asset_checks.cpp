@@ -6,11 +6,11 @@
 #include <set>
 #include <string>
 
+#include "contracts/info.hpp"
+#include "contracts/item_type.hpp"
+#include "contracts/level.hpp"
+#include "contracts/meta.hpp"
 #include "engine/assets/assets.hpp"
-#include "game/info.hpp"
-#include "game/level.hpp"
-#include "game/meta.hpp"
-#include "items/item_type.hpp"
 
 namespace game {
 

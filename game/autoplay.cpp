@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cmath>
 
+#include "contracts/data.hpp"
+#include "contracts/info.hpp"
+#include "contracts/unit_contract.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/input/input.hpp"
@@ -12,11 +15,8 @@
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"
 #include "engine/ui/ui_joystick.hpp"
-#include "game/data.hpp"
-#include "game/info.hpp"
 #include "game/king.hpp"
 #include "game/screen_reader.hpp"
-#include "game/unit_contract.hpp"
 #include "units/man.hpp"
 #include "weapons/bow.hpp"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "contracts/camera_shocker.hpp"
 #include "engine/core/object.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/time/clock.hpp"
-#include "game/camera_shocker.hpp"
 
 namespace game {
 

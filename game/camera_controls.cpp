@@ -1,10 +1,10 @@
 #include "game/camera_controls.hpp"
 
+#include "contracts/camera_shocker.hpp"
+#include "contracts/info.hpp"
 #include "engine/core/object.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/time/clock.hpp"
-#include "game/camera_shocker.hpp"
-#include "game/info.hpp"
 
 namespace game {
 

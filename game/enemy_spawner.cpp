@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
+#include "contracts/info.hpp"
+#include "contracts/item_type.hpp"
+#include "contracts/unit_contract.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/log/log.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"
-#include "game/info.hpp"
 #include "game/king.hpp"
-#include "game/unit_contract.hpp"
-#include "items/item_type.hpp"
+#include "weapons/sword.hpp"
 
 namespace game {
 
@@ -89,7 +90,8 @@ unit_contract* enemy_spawner::create_enemy(const wave& e) {
     }
     made.set_position(spot + b.extents + pivot);
     if (float* range = u->attack_range();
-        range && !u->is_force_mele() && !(carries_sword && carries_sword(made)))
+        range && !u->is_force_mele() &&
+        !(carries_sword ? carries_sword(made) : made.get_component<sword>() != nullptr))
         *range = engine::random::range(*range * (1 - range_def), *range);
     if (e.ultra != ultraType::none) {
         std::optional<ultraUnitProp> chosen;

@@ -2,10 +2,10 @@
 // Runs the current level's waves: in every fixed step it creates the enemies that are due at
 // the right edge of the visible world (flying ones at one of its child spawn points).
 
+#include "contracts/level.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
-#include "game/level.hpp"
 
 namespace engine {
 class object;
@@ -23,8 +23,8 @@ public:
     float in_timer = 0;
 
     static engine::handle<enemy_spawner> local;
-    // Whether a unit's object carries a sword (a sword keeps its authored reach). Installed
-    // by the melee weapons; while empty no unit carries one.
+    // Whether a unit's object carries a sword (a sword keeps its authored reach). While empty
+    // the spawner looks for a sword among the object's components.
     static bool (*carries_sword)(const engine::object& unit_object);
 
     void reset_timer();

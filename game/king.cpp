@@ -4,7 +4,13 @@
 #include <exception>
 #include <stdexcept>
 
+#include "contracts/camera_shocker.hpp"
+#include "contracts/extensions.hpp"
 #include "contracts/feel.hpp"
+#include "contracts/gain.hpp"
+#include "contracts/info.hpp"
+#include "contracts/meta.hpp"
+#include "contracts/unit_contract.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/core/object.hpp"
@@ -14,34 +20,28 @@
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"
 #include "engine/ui/ui_button.hpp"
-#include "game/camera_shocker.hpp"
-#include "game/gain.hpp"
-#include "game/info.hpp"
-#include "game/meta.hpp"
-#include "game/unit_contract.hpp"
 #include "pool/pool.hpp"
-#include "ui/form.hpp"
 #include "units/spell_record.hpp"
 
 namespace game {
 
 engine::handle<king> king::local;
 int king::gold = 0;
-int king::unlockedLevel = 0;
+int& king::unlockedLevel = battle::unlockedLevel;
 std::vector<std::shared_ptr<itemType>> king::items;
-bool king::isPause = false;
-bool king::isGame = false;
+bool& king::isPause = battle::isPause;
+bool& king::isGame = battle::isGame;
 float king::adTimer = 0;
 float king::timerPause = 0;
-std::vector<engine::handle<_Gameo>> king::_Gameos;
+std::vector<engine::handle<_Gameo>>& king::_Gameos = battle::gameos;
 int king::currentLevel = 0;
 std::shared_ptr<level> king::currentLevelInfo;
-engine::handle<unit_contract> king::currentCastle;
-engine::handle<unit_contract> king::currentGuard;
+engine::handle<unit_contract>& king::currentCastle = battle::castle;
+engine::handle<unit_contract>& king::currentGuard = battle::guard;
 std::map<item_groups, std::shared_ptr<itemType>> king::selectedSession;
 engine::handle<engine::object> king::mainEffectsObject;
 float king::goldGainTimer = 0;
-int king::currentGlobalLevelID = 0;
+int& king::currentGlobalLevelID = battle::currentGlobalLevelID;
 int king::currentLevelMaxEnemys = 0;
 float king::currentLevelMaxTime = 0;
 float king::toDeclare = 0;
@@ -49,11 +49,11 @@ std::optional<bool> king::declareValue;
 std::shared_ptr<itemType> king::currentOpenedItem;
 bool king::dontReportThisGold = false;
 int king::maxLevels = 0;
-bool king::isRemoveAllGameos = false;
+bool& king::isRemoveAllGameos = battle::isRemoveAllGameos;
 bool king::isGameFinish = false;
 std::string king::currentAdReward;
 bool king::isCurrentShowEnemyPausing = false;
-levelStatics king::currentLevelStatics;
+levelStatics& king::currentLevelStatics = battle::statics;
 std::string king::currentAdName;
 std::optional<bool> king::declaredResult;
 std::vector<king::played> king::results;
@@ -65,6 +65,7 @@ void king::reset() {
     spell_record::reset();
     feel::reset();
     local = {};
+    battle::runner = {};
     gold = 0;
     unlockedLevel = 0;
     items.clear();
@@ -107,9 +108,7 @@ int king::currentLevelStarCount() {
            int(has(s, levelStars::accuracy));
 }
 
-bool king::isPlayerArrow(const engine::component& arrow) {
-    return arrow.owner().layer() == engine::layers::from_name("PLAYER2");
-}
+bool king::isPlayerArrow(const engine::component& arrow) { return is_player_arrow(arrow); }
 
 void king::globalButtonClick() { services::sound().play("click1"); }
 
@@ -131,6 +130,7 @@ void king::on_create() {
     if (engine::scene::current() != &owner_scene()) return;
     engine::time::set_target_frame_rate(60);
     local = engine::handle<king>(this);
+    battle::runner = engine::handle<engine::behaviour>(this);
     maxLevels = engine::assets::count("lvls");
     try {
         mainEffectsObject = engine::handle<engine::object>(owner_scene().find("effects"));
@@ -165,7 +165,10 @@ engine::routine king::ad_loaders() {
 }
 
 void king::on_destroy() {
-    if (local.get() == this) local = {};
+    if (local.get() == this) {
+        local = {};
+        battle::runner = {};
+    }
 }
 
 void king::on_update() {

@@ -13,12 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "contracts/battle.hpp"
+#include "contracts/item_type.hpp"
+#include "contracts/level.hpp"
 #include "contracts/services.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/time/routine.hpp"
-#include "game/level.hpp"
-#include "items/item_type.hpp"
 
 namespace engine {
 class object;
@@ -34,21 +35,21 @@ class king : public engine::behaviour {
 public:
     static engine::handle<king> local;
     static int gold;
-    static int unlockedLevel;
+    static int& unlockedLevel;  // battle::unlockedLevel
     static std::vector<std::shared_ptr<itemType>> items;
-    static bool isPause;
-    static bool isGame;
+    static bool& isPause;  // battle::isPause
+    static bool& isGame;   // battle::isGame
     static float adTimer;
     static float timerPause;  // seconds of the current pause (see on_update)
-    static std::vector<engine::handle<_Gameo>> _Gameos;
+    static std::vector<engine::handle<_Gameo>>& _Gameos;  // battle::gameos
     static int currentLevel;
     static std::shared_ptr<level> currentLevelInfo;
-    static engine::handle<unit_contract> currentCastle;
-    static engine::handle<unit_contract> currentGuard;
+    static engine::handle<unit_contract>& currentCastle;  // battle::castle
+    static engine::handle<unit_contract>& currentGuard;   // battle::guard
     static std::map<item_groups, std::shared_ptr<itemType>> selectedSession;
     static engine::handle<engine::object> mainEffectsObject;
     static float goldGainTimer;
-    static int currentGlobalLevelID;
+    static int& currentGlobalLevelID;  // battle::currentGlobalLevelID
     static int currentLevelMaxEnemys;
     static float currentLevelMaxTime;
     static float toDeclare;
@@ -56,11 +57,11 @@ public:
     static std::shared_ptr<itemType> currentOpenedItem;
     static bool dontReportThisGold;
     static int maxLevels;
-    static bool isRemoveAllGameos;
+    static bool& isRemoveAllGameos;  // battle::isRemoveAllGameos
     static bool isGameFinish;
     static std::string currentAdReward;
     static bool isCurrentShowEnemyPausing;
-    static levelStatics currentLevelStatics;
+    static levelStatics& currentLevelStatics;  // battle::statics
     static std::string currentAdName;
     // The result declared in the current level (true won, false lost), for the run report.
     static std::optional<bool> declaredResult;
@@ -127,8 +128,9 @@ public:
 
     // Gold of kills, kept in memory until the next save.
     static void setGoldGain(int i);
-    // The first showing of an enemy kind: pauses the game and opens the viewer on it.
-    static void announceNewUnit(itemType* unitItem);
+    // The first showing of an enemy kind: pauses the game and opens the viewer on it; false
+    // when the kind is not new or not an enemy.
+    static bool announceNewUnit(itemType* unitItem);
 
     // Parts built on their own, reached through their services (contracts/services.hpp).
     static void applySession(itemType& item);

@@ -3,6 +3,10 @@
 #include <exception>
 
 #include "contracts/feel.hpp"
+#include "contracts/gain.hpp"
+#include "contracts/info.hpp"
+#include "contracts/meta.hpp"
+#include "contracts/unit_contract.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
@@ -12,11 +16,7 @@
 #include "engine/time/random.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "game/enemy_spawner.hpp"
-#include "game/gain.hpp"
-#include "game/info.hpp"
 #include "game/king.hpp"
-#include "game/meta.hpp"
-#include "game/unit_contract.hpp"
 
 namespace game {
 

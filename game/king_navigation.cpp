@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "contracts/data.hpp"
 #include "engine/core/object.hpp"
 #include "engine/log/log.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/time/clock.hpp"
+#include "engine/time/random.hpp"
 #include "game/backdrop.hpp"
-#include "game/data.hpp"
 #include "game/king.hpp"
 
 namespace game {

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "contracts/data.hpp"
+#include "contracts/info.hpp"
+#include "contracts/item_type.hpp"
 #include "engine/anim/anim_controller.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
@@ -11,10 +14,7 @@
 #include "engine/log/log.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/ui_joystick.hpp"
-#include "game/data.hpp"
-#include "game/info.hpp"
 #include "game/king.hpp"
-#include "items/item_type.hpp"
 #include "units/castle.hpp"
 #include "units/man.hpp"
 #include "weapons/bow.hpp"

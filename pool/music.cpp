@@ -1,8 +1,8 @@
 #include "pool/music.hpp"
 
+#include "contracts/battle.hpp"
 #include "engine/core/object.hpp"
 #include "engine/time/clock.hpp"
-#include "game/king.hpp"
 #include "pool/sound_settings.hpp"
 
 namespace game {
@@ -13,10 +13,12 @@ bool ducking = false;
 void music::duck(bool on) { ducking = on; }
 bool music::ducked() { return ducking; }
 
-const engine::asset_path& music::wanted_track() const { return king::isGame ? battle : menu; }
+const engine::asset_path& music::wanted_track() const {
+    return game::battle::isGame ? battle : menu;
+}
 
 float music::wanted_volume() const {
-    if (!focused_ || king::isPause || engine::time::scale() <= 0) return 0;
+    if (!focused_ || game::battle::isPause || engine::time::scale() <= 0) return 0;
     return volume * sound_settings::music_gain() * (ducking ? duck_level : 1.0f);
 }
 

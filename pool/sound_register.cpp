@@ -4,7 +4,6 @@
 #include "pool/audio_object.hpp"
 #include "pool/music.hpp"
 #include "pool/sound_cue.hpp"
-#include "ui/form_settings.hpp"
 
 namespace game {
 
@@ -24,9 +23,6 @@ void register_sound_components() {
         .field("sound", &sound_cue::sound)
         .field("messages", &sound_cue::messages)
         .field("sounds", &sound_cue::sounds);
-    r.add<form_settings>("form_settings")
-        .field("formType", static_cast<formType form_settings::*>(&form_settings::type),
-               {"normal", "status", "mini"});
 }
 
 }  // namespace game

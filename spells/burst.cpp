@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include "contracts/bow_config.hpp"
+#include "contracts/data.hpp"
+#include "contracts/info.hpp"
 #include "engine/core/object.hpp"
-#include "game/data.hpp"
-#include "game/info.hpp"
-#include "items/bow_config.hpp"
 #include "spells/spell_triggers.hpp"
 #include "units/spell_record.hpp"
 #include "units/unit_with_props.hpp"

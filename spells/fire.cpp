@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "contracts/bow_config.hpp"
+#include "contracts/data.hpp"
+#include "contracts/info.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/time/clock.hpp"
-#include "game/data.hpp"
-#include "game/info.hpp"
-#include "items/bow_config.hpp"
 #include "spells/spell_triggers.hpp"
 #include "units/spell_record.hpp"
 #include "units/unit.hpp"

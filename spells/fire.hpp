@@ -6,9 +6,9 @@
 #include <any>
 #include <string_view>
 
+#include "contracts/bounds.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
-#include "game/bounds.hpp"
 
 namespace game {
 

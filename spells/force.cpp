@@ -4,14 +4,14 @@
 #include <cmath>
 #include <vector>
 
+#include "contracts/bow_config.hpp"
+#include "contracts/camera_shocker.hpp"
+#include "contracts/data.hpp"
+#include "contracts/info.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/point_effector.hpp"
 #include "engine/time/clock.hpp"
-#include "game/camera_shocker.hpp"
-#include "game/data.hpp"
-#include "game/info.hpp"
-#include "items/bow_config.hpp"
 #include "units/spell_record.hpp"
 #include "units/unit.hpp"
 #include "weapons/expl.hpp"

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "contracts/bounds.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
-#include "game/bounds.hpp"
 #include "weapons/falloff_curve.hpp"
 
 namespace engine {

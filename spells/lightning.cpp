@@ -4,15 +4,15 @@
 #include <memory>
 #include <string>
 
+#include "contracts/bow_config.hpp"
+#include "contracts/data.hpp"
+#include "contracts/info.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/lightning_bolt.hpp"
 #include "engine/time/clock.hpp"
-#include "game/data.hpp"
-#include "game/info.hpp"
-#include "items/bow_config.hpp"
 #include "spells/spell_triggers.hpp"
 #include "units/spell_record.hpp"
 #include "units/unit.hpp"

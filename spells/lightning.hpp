@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "contracts/bounds.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
-#include "game/bounds.hpp"
 
 namespace engine {
 class lightning_bolt;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/info.hpp"
-#include "game/perom.hpp"
+#include "contracts/info.hpp"
+#include "contracts/perom.hpp"
 #include "units/enemy_controller.hpp"
 #include "units/spell_record.hpp"
 #include "units/unit_with_props.hpp"

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "contracts/record_read.hpp"
 #include "engine/core/registry.hpp"
-#include "game/record_read.hpp"
 #include "spells/burst.hpp"
 #include "spells/fire.hpp"
 #include "spells/force.hpp"

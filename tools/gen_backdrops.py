@@ -157,11 +157,16 @@ def ridge(rng, base, height, roughness, step, bottom, sharp=False):
     return pts
 
 
-def trees(rng, order, color, trunk, count, base, scale):
-    out = []
+def scattered(rng, count, scale, lo, hi):
+    """`count` places across the reach, each with its own size between lo and hi x scale."""
     for k in range(count):
         x = rng.uniform(-REACH, REACH)
-        s = scale * rng.uniform(0.7, 1.2)
+        yield k, x, scale * rng.uniform(lo, hi)
+
+
+def trees(rng, order, color, trunk, count, base, scale):
+    out = []
+    for k, x, s in scattered(rng, count, scale, 0.7, 1.2):
         out.append(rect(f"trunk {k}", order, x, base + s * 0.6, s * 0.22, s * 1.2, rgba(trunk)))
         out.append(circle(f"crown {k}", order, x, base + s * 1.5, s * 1.3, rgba(color)))
         out.append(circle(f"crown {k} side", order, x + s * 0.35, base + s * 1.2, s * 0.9,
@@ -171,9 +176,7 @@ def trees(rng, order, color, trunk, count, base, scale):
 
 def pines(rng, order, color, count, base, scale):
     out = []
-    for k in range(count):
-        x = rng.uniform(-REACH, REACH)
-        s = scale * rng.uniform(0.7, 1.3)
+    for k, x, s in scattered(rng, count, scale, 0.7, 1.3):
         out.append(poly(f"pine {k}", order,
                         [[-0.45 * s, 0], [0, 2.6 * s], [0.45 * s, 0]], rgba(color), (x, base)))
     return out
@@ -181,9 +184,7 @@ def pines(rng, order, color, count, base, scale):
 
 def dead_trees(rng, order, color, count, base, scale):
     out = []
-    for k in range(count):
-        x = rng.uniform(-REACH, REACH)
-        s = scale * rng.uniform(0.8, 1.2)
+    for k, x, s in scattered(rng, count, scale, 0.8, 1.2):
         lean = rng.uniform(-0.3, 0.3)
         pts = [[-0.12 * s, 0], [lean * s - 0.06 * s, 2.2 * s], [lean * s - 0.9 * s, 3.0 * s],
                [lean * s - 0.8 * s, 3.1 * s], [lean * s, 2.5 * s], [lean * s + 0.1 * s, 3.4 * s],

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "contracts/item_type.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
@@ -9,7 +10,6 @@
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "game/king.hpp"
-#include "items/item_type.hpp"
 #include "ui/market_layout.hpp"
 #include "ui/market_parts.hpp"
 #include "ui/market_screens.hpp"

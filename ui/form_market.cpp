@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "contracts/item_type.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/log/log.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "game/king.hpp"
-#include "items/item_type.hpp"
 #include "ui/market_layout.hpp"
 #include "ui/market_parts.hpp"
 #include "ui/sub_market_item.hpp"

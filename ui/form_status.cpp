@@ -4,12 +4,12 @@
 #include <charconv>
 #include <string>
 
+#include "contracts/info.hpp"
+#include "contracts/unit_contract.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_text.hpp"
-#include "game/info.hpp"
 #include "game/king.hpp"
-#include "game/unit_contract.hpp"
 #include "ui/screen_parts.hpp"
 #include "ui/ui_icon.hpp"
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "contracts/item_type.hpp"
 #include "engine/core/object.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "game/king.hpp"
-#include "items/item_type.hpp"
 #include "ui/market_parts.hpp"
 #include "ui/market_screens.hpp"
 

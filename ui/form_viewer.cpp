@@ -1,9 +1,9 @@
 #include "ui/form_viewer.hpp"
 
+#include "contracts/item_type.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/ui/ui_text.hpp"
-#include "items/item_type.hpp"
 #include "ui/market_parts.hpp"
 
 namespace game {

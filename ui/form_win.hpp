@@ -4,8 +4,8 @@
 
 #include <array>
 
+#include "contracts/level.hpp"
 #include "engine/core/handle.hpp"
-#include "game/level.hpp"
 #include "ui/form.hpp"
 
 namespace engine {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "contracts/data.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/sprite.hpp"
@@ -10,7 +11,6 @@
 #include "engine/time/clock.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_rect.hpp"
-#include "game/data.hpp"
 #include "game/king.hpp"
 #include "ui/ui_icon.hpp"
 #include "weapons/bow.hpp"

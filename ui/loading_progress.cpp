@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "contracts/data.hpp"
+#include "contracts/weabon.hpp"
 #include "engine/anim/clip_animation.hpp"
 #include "engine/core/object.hpp"
-#include "game/data.hpp"
 #include "game/king.hpp"
-#include "weapons/weabon.hpp"
 
 namespace game {
 

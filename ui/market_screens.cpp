@@ -1,11 +1,9 @@
 #include "ui/market_screens.hpp"
 
+#include "contracts/item_type.hpp"
 #include "contracts/services.hpp"
-#include "engine/assets/assets.hpp"
-#include "engine/core/prefab.hpp"
-#include "engine/log/log.hpp"
+#include "engine/anim/anim_controller.hpp"
 #include "game/king.hpp"
-#include "items/item_type.hpp"
 #include "ui/form.hpp"
 #include "ui/form_buy.hpp"
 #include "ui/form_enemy.hpp"
@@ -47,23 +45,6 @@ void hide(screen s) {
 
 void write(screen s, const std::string& key, const std::any& value) {
     if (form* f = find(s)) f->write(key, value);
-}
-
-void tip(const std::string& text, bool show_it) {
-    form* f = find(screen::form_toolTip);
-    if (!f) return;
-    if (show_it) f->show();
-    f->write("text", text);
-}
-
-void sound(const std::string& name) { services::sound().play(name); }
-
-void effect(const std::string& path) {
-    if (!engine::assets::exists(path)) {
-        engine::log::error("no " + path);
-        return;
-    }
-    if (auto p = engine::assets::load_prefab(path)) engine::instantiate(*p);
 }
 
 namespace {
@@ -114,7 +95,10 @@ namespace {
 class market_purchases final : public purchases_service {
 public:
     outcome showNewUnit(itemType* item) override {
-        king::announceNewUnit(item);
+        if (!king::announceNewUnit(item)) return outcome::done;
+        if (form* viewer = find(screen::form_viewer))
+            if (auto* anim = viewer->owner().get_component<engine::anim_controller>())
+                anim->set_trigger("anim");
         return outcome::done;
     }
 };

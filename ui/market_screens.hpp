@@ -1,11 +1,13 @@
 #pragma once
-// How the market's operations reach the screens, the pooled sounds and the effects: the market
-// screens by their class, every other screen through the controller's screen lookup.
+// How the market's operations reach the screens: the market screens by their class, every
+// other screen through the controller's screen lookup (the tool tip, sounds and effects are in
+// game/market_calls.hpp).
 
 #include <any>
 #include <string>
 
 #include "contracts/services.hpp"
+#include "game/market_calls.hpp"
 
 namespace game {
 
@@ -21,12 +23,6 @@ form* find(screen s);
 void show(screen s);
 void hide(screen s);
 void write(screen s, const std::string& key, const std::any& value);
-// The tool tip with a text; `show_it` also brings it up.
-void tip(const std::string& text, bool show_it = true);
-// A pooled sound by name.
-void sound(const std::string& name);
-// Copies an effect template into the scene.
-void effect(const std::string& path);
 
 // Opens one of the market's screens as a player would reach it ("market", "buy" on the first
 // item for sale, "upgrade" on the selected weapon, "enemies", "viewer" on the first kind

@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "contracts/perom.hpp"
 #include "engine/core/object.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/line.hpp"
 #include "engine/time/clock.hpp"
-#include "game/perom.hpp"
 #include "units/fading.hpp"
 #include "units/machine_worker.hpp"
 #include "units/siege_parts.hpp"

@@ -4,17 +4,17 @@
 #include <any>
 #include <cmath>
 
+#include "contracts/battle.hpp"
+#include "contracts/data.hpp"
+#include "contracts/info.hpp"
+#include "contracts/weabon.hpp"
 #include "engine/anim/clip_animation.hpp"
 #include "engine/core/object.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"
-#include "game/data.hpp"
-#include "game/info.hpp"
-#include "game/king.hpp"
 #include "units/clip_player.hpp"
 #include "units/unit_with_props.hpp"
-#include "weapons/weabon.hpp"
 
 namespace game {
 
@@ -76,7 +76,7 @@ void enemy_controller::on_create() {
 
 void enemy_controller::on_start() {
     weabon = engine::handle<game::weabon>(owner().get_component<game::weabon>());
-    target(dynamic_cast<game::unit*>(king::currentCastle.get()));
+    target(dynamic_cast<game::unit*>(battle::castle.get()));
 }
 
 void enemy_controller::on_disable() { play("idle"); }

@@ -1,10 +1,10 @@
 #include "units/fading.hpp"
 
+#include "contracts/perom.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/time/clock.hpp"
-#include "game/perom.hpp"
 
 namespace game {
 

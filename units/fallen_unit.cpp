@@ -1,8 +1,8 @@
 #include "units/fallen_unit.hpp"
 
+#include "contracts/info.hpp"
 #include "engine/core/object.hpp"
 #include "engine/time/clock.hpp"
-#include "game/info.hpp"
 #include "units/clip_player.hpp"
 #include "units/enemy_controller.hpp"
 #include "units/unit.hpp"

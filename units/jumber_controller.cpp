@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "contracts/info.hpp"
+#include "contracts/weabon.hpp"
 #include "engine/anim/clip_animation.hpp"
 #include "engine/core/object.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"
-#include "game/info.hpp"
 #include "units/clip_player.hpp"
 #include "units/unit_with_props.hpp"
-#include "weapons/weabon.hpp"
 
 namespace game {
 

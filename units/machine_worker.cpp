@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "contracts/info.hpp"
 #include "engine/core/object.hpp"
 #include "engine/time/clock.hpp"
-#include "game/info.hpp"
 #include "units/clip_player.hpp"
 #include "units/enemy_controller.hpp"
 #include "units/unit_with_props.hpp"

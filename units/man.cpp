@@ -3,6 +3,10 @@
 #include <deque>
 #include <stdexcept>
 
+#include "contracts/data.hpp"
+#include "contracts/extensions.hpp"
+#include "contracts/info.hpp"
+#include "contracts/meta.hpp"
 #include "engine/anim/clip_animation.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/core/object.hpp"
@@ -14,10 +18,6 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/time/clock.hpp"
-#include "game/data.hpp"
-#include "game/extensions.hpp"
-#include "game/info.hpp"
-#include "game/meta.hpp"
 #include "units/fading.hpp"
 
 namespace game {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "contracts/battle.hpp"
+#include "contracts/info.hpp"
+#include "contracts/weabon.hpp"
 #include "engine/core/object.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"
-#include "game/info.hpp"
-#include "game/king.hpp"
 #include "units/clip_player.hpp"
-#include "weapons/weabon.hpp"
 
 namespace game {
 
@@ -29,8 +29,7 @@ void miner::on_start() {
     digging_ = true;
     weabon = engine::handle<game::weabon>(owner().get_component<game::weabon>());
     if (game::weabon* w = weabon.get())
-        w->target =
-            engine::handle<game::unit>(dynamic_cast<game::unit*>(king::currentCastle.get()));
+        w->target = engine::handle<game::unit>(dynamic_cast<game::unit*>(battle::castle.get()));
 }
 
 void miner::move() {

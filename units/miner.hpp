@@ -2,8 +2,8 @@
 // A stickman that digs toward the castle under the ground, showing only a trail of earth,
 // and comes up at the wall to strike it. It is its own controller.
 
+#include "contracts/bounds.hpp"
 #include "engine/core/handle.hpp"
-#include "game/bounds.hpp"
 #include "units/man.hpp"
 
 namespace game {

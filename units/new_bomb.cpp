@@ -1,14 +1,14 @@
 #include "units/new_bomb.hpp"
 
+#include "contracts/data.hpp"
+#include "contracts/info.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/point_effector.hpp"
-#include "game/data.hpp"
-#include "game/info.hpp"
+#include "units/trigger.hpp"
 #include "units/unit.hpp"
-#include "weapons/trigger.hpp"
 
 namespace game {
 

@@ -4,9 +4,9 @@
 #include <any>
 #include <string_view>
 
+#include "contracts/config_records.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/registry.hpp"
-#include "game/config_records.hpp"
 
 namespace engine {
 class object;

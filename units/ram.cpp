@@ -1,18 +1,17 @@
 #include "units/ram.hpp"
 
+#include "contracts/gain.hpp"
+#include "contracts/info.hpp"
+#include "contracts/perom.hpp"
+#include "contracts/services.hpp"
 #include "engine/core/object.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/time/clock.hpp"
-#include "game/enemy_spawner.hpp"
-#include "game/gain.hpp"
-#include "game/info.hpp"
-#include "game/king.hpp"
-#include "game/perom.hpp"
+#include "units/enemy_weapon_common.hpp"
 #include "units/fading.hpp"
 #include "units/siege_parts.hpp"
-#include "weapons/enemy_weapon_common.hpp"
 
 namespace game {
 
@@ -51,20 +50,20 @@ void ram::on_update() {
 
 void ram::release_soldiers() {
     released.clear();
-    enemy_spawner* spawner = enemy_spawner::local.get();
     wave w;
     w.name = spawn_when_dead;
     w.ultra = ultra ? ultra->type : ultraType::none;
     const float x = owner().position().x;
     int missing = soldiers;
-    if (spawner && spawn_when_dead != enemy_name::none) {
+    flow_service& flow = services::flow();
+    if (spawn_when_dead != enemy_name::none && flow.spawning()) {
         for (int i = -1; i <= 1; ++i) {
-            unit_contract* u = spawner->create_enemy(w);
+            unit_contract* u = flow.create_enemy(w);
             if (!u) break;
             --missing;
             engine::object& o = u->owner();
             const float width = 2 * u->world_bounds().extents.x;
-            const engine::vec2 ground = enemy_spawner::ground_pos(*u);
+            const engine::vec2 ground = flow.ground_pos(*u);
             o.set_position(engine::vec3{x + static_cast<float>(i) * width, ground.y, 0});
             released.emplace_back(&o);
         }
@@ -76,7 +75,7 @@ void ram::release_soldiers() {
     for (int k = 0; k < missing; ++k) {
         gain stand_in;
         stand_in.gold_on_kill = 0;
-        king::gainInstance(stand_in);
+        flow.gainInstance(stand_in);
     }
 }
 

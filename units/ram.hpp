@@ -3,11 +3,11 @@
 // lets out the three soldiers who pushed it.
 #include <vector>
 
+#include "contracts/level.hpp"
+#include "contracts/weabon.hpp"
 #include "engine/core/handle.hpp"
-#include "game/level.hpp"
+#include "units/effect_mixer.hpp"
 #include "units/unit_with_props.hpp"
-#include "weapons/effect_mixer.hpp"
-#include "weapons/weabon.hpp"
 
 namespace engine {
 class object;

@@ -5,9 +5,9 @@
 #include "engine/core/object.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "units/enemy_weapon_common.hpp"
 #include "units/fading.hpp"
 #include "units/unit_with_props.hpp"
-#include "weapons/enemy_weapon_common.hpp"
 
 namespace game {
 

@@ -7,14 +7,13 @@
 #include "engine/physics/physics.hpp"
 #include "units/catapult.hpp"
 #include "units/clip_player.hpp"
+#include "units/effect_mixer.hpp"
 #include "units/new_bomb.hpp"
 #include "units/ram.hpp"
 #include "units/shield.hpp"
+#include "units/trigger.hpp"
 #include "units/unit_fields.hpp"
 #include "units/units_register.hpp"
-#include "weapons/effect_mixer.hpp"
-#include "weapons/enemy_weapons_register.hpp"
-#include "weapons/trigger.hpp"
 
 namespace game {
 
@@ -50,7 +49,6 @@ void read_curve(curve& out, const nlohmann::json& j, engine::load_context& ctx) 
 void register_siege_components() {
     engine::register_physics_components();
     register_units_components();
-    register_enemy_weapons_components();
     auto& r = engine::component_registry::get();
 
     auto c = r.add<catapult>("catapult");

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "contracts/data.hpp"
+#include "contracts/extensions.hpp"
+#include "contracts/info.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
@@ -10,9 +13,6 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/time/clock.hpp"
-#include "game/data.hpp"
-#include "game/extensions.hpp"
-#include "game/info.hpp"
 #include "units/unit.hpp"
 
 namespace game {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "contracts/data.hpp"
+#include "contracts/info.hpp"
 #include "contracts/services.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
@@ -10,8 +12,6 @@
 #include "engine/render/sprite.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"
-#include "game/data.hpp"
-#include "game/info.hpp"
 #include "units/clip_player.hpp"
 #include "units/spell_record.hpp"
 #include "units/spell_trigger.hpp"

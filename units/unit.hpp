@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "contracts/bounds.hpp"
+#include "contracts/config_records.hpp"
+#include "contracts/unit_contract.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
 #include "engine/time/routine.hpp"
-#include "game/bounds.hpp"
-#include "game/config_records.hpp"
-#include "game/unit_contract.hpp"
 #include "units/damage_markers.hpp"
 
 namespace engine {

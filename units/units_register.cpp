@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/info.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/registry.hpp"
@@ -13,7 +14,6 @@
 #include "engine/physics/physics.hpp"
 #include "engine/render/sorting_layers.hpp"
 #include "engine/render/sprite.hpp"
-#include "game/info.hpp"
 #include "units/castle.hpp"
 #include "units/fading.hpp"
 #include "units/man.hpp"

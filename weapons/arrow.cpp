@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "contracts/battle.hpp"
+#include "contracts/bow_config.hpp"
+#include "contracts/extensions.hpp"
 #include "contracts/feel.hpp"
+#include "contracts/info.hpp"
+#include "contracts/perom.hpp"
 #include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/layers.hpp"
@@ -16,18 +21,13 @@
 #include "engine/render/particle_system.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/time/clock.hpp"
-#include "game/extensions.hpp"
-#include "game/info.hpp"
-#include "game/king.hpp"
-#include "game/perom.hpp"
-#include "items/bow_config.hpp"
 #include "units/damage_markers.hpp"
 #include "units/man.hpp"
 #include "units/spell_record.hpp"
+#include "units/trigger.hpp"
 #include "units/unit.hpp"
 #include "weapons/drawn_pose.hpp"
 #include "weapons/hit_sound.hpp"
-#include "weapons/trigger.hpp"
 
 namespace game {
 
@@ -216,8 +216,8 @@ void arrow::trigger(game::trigger& c) {
                 std::max(spell_record::strike_most, static_cast<int>(strikes.size()));
         }
         float d = damage;
-        const bool players = king::isPlayerArrow(*this);
-        if (players) king::totalHitArrow() += 1;
+        const bool players = is_player_arrow(*this);
+        if (players) battle::statics.totalGeneralHit += 1;
         bool head = false;
         if (auto* f = col_obj.get_component<custom_damage_factor>()) {
             d *= f->factor;
@@ -227,7 +227,7 @@ void arrow::trigger(game::trigger& c) {
             if (head) {
                 u->wasLastHeadShot = true;
                 d *= 2;
-                if (players) king::totalHeadShots() += 1;
+                if (players) battle::statics.totalHeadShot += 1;
             } else {
                 u->wasLastHeadShot = false;
             }

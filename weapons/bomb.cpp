@@ -6,7 +6,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/point_effector.hpp"
 #include "engine/time/clock.hpp"
-#include "weapons/trigger.hpp"
+#include "units/trigger.hpp"
 
 namespace game {
 

@@ -2,17 +2,17 @@
 
 #include <cmath>
 
+#include "contracts/extensions.hpp"
 #include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "game/extensions.hpp"
+#include "units/enemy_weapon_common.hpp"
 #include "units/man.hpp"
+#include "units/trigger.hpp"
 #include "weapons/bomb.hpp"
-#include "weapons/enemy_weapon_common.hpp"
 #include "weapons/meta_pivot.hpp"
-#include "weapons/trigger.hpp"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include <any>
 #include <string_view>
 
+#include "contracts/weabon.hpp"
 #include "engine/core/handle.hpp"
-#include "weapons/weabon.hpp"
 
 namespace engine {
 class object;

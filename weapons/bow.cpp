@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "contracts/data.hpp"
+#include "contracts/extensions.hpp"
+#include "contracts/info.hpp"
 #include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/layers.hpp"
@@ -14,9 +17,6 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/line.hpp"
 #include "engine/time/clock.hpp"
-#include "game/data.hpp"
-#include "game/extensions.hpp"
-#include "game/info.hpp"
 #include "units/man.hpp"
 #include "units/spell_record.hpp"
 #include "weapons/arrow.hpp"

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "contracts/weabon.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
 #include "engine/time/routine.hpp"
-#include "weapons/weabon.hpp"
 
 namespace engine {
 class line;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
-#include "weapons/effect_mixer.hpp"
+#include "units/effect_mixer.hpp"
 
 namespace game {
 

@@ -8,9 +8,9 @@
 #include "engine/physics/physics.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/particle_system.hpp"
-#include "game/enemy_spawner.hpp"
 #include "units/catapult.hpp"
 #include "units/man.hpp"
+#include "units/trigger.hpp"
 #include "weapons/arrow.hpp"
 #include "weapons/bomb.hpp"
 #include "weapons/bomb_reloader.hpp"
@@ -20,7 +20,6 @@
 #include "weapons/rock_reloader.hpp"
 #include "weapons/spear_reloader.hpp"
 #include "weapons/sword.hpp"
-#include "weapons/trigger.hpp"
 #include "weapons/weapons_register.hpp"
 
 namespace game {
@@ -69,10 +68,6 @@ void register_enemy_weapons_components() {
         .field("u", &fire_effect_mini::u)
         .field("timer", &fire_effect_mini::timer)
         .field("ps", &fire_effect_mini::ps);
-    // A sword keeps its authored reach when the spawner places its unit.
-    enemy_spawner::carries_sword = [](const engine::object& o) {
-        return o.get_component<sword>() != nullptr;
-    };
 }
 
 }  // namespace game

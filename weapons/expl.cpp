@@ -4,13 +4,13 @@
 #include <limits>
 #include <memory>
 
+#include "contracts/bow_config.hpp"
+#include "contracts/data.hpp"
+#include "contracts/info.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/point_effector.hpp"
-#include "game/data.hpp"
-#include "game/info.hpp"
-#include "items/bow_config.hpp"
 #include "units/spell_record.hpp"
 #include "units/unit.hpp"
 

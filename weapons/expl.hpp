@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "contracts/bounds.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "engine/time/routine.hpp"
-#include "game/bounds.hpp"
 #include "weapons/falloff_curve.hpp"
 
 namespace engine {

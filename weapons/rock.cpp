@@ -1,12 +1,12 @@
 #include "weapons/rock.hpp"
 
+#include "contracts/extensions.hpp"
+#include "contracts/info.hpp"
 #include "engine/core/object.hpp"
 #include "engine/physics/collider.hpp"
-#include "game/extensions.hpp"
-#include "game/info.hpp"
+#include "units/enemy_weapon_common.hpp"
+#include "units/trigger.hpp"
 #include "units/unit.hpp"
-#include "weapons/enemy_weapon_common.hpp"
-#include "weapons/trigger.hpp"
 
 namespace game {
 

@@ -1,15 +1,15 @@
 #include "weapons/rock_reloader.hpp"
 
+#include "contracts/extensions.hpp"
 #include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "game/extensions.hpp"
 #include "units/catapult.hpp"
+#include "units/enemy_weapon_common.hpp"
 #include "units/man.hpp"
-#include "weapons/enemy_weapon_common.hpp"
 #include "weapons/meta_pivot.hpp"
 #include "weapons/rock.hpp"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Rock throwers: the giant's hand-thrown rock and the catapult's rock in the spoon's seat.
 // Both hold one rock at a time and throw it along its own up direction.
+#include "contracts/weabon.hpp"
 #include "engine/core/handle.hpp"
-#include "weapons/weabon.hpp"
 
 namespace engine {
 class rigidbody;

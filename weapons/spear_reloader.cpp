@@ -6,9 +6,9 @@
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "units/enemy_weapon_common.hpp"
 #include "units/man.hpp"
 #include "weapons/arrow.hpp"
-#include "weapons/enemy_weapon_common.hpp"
 #include "weapons/meta_pivot.hpp"
 
 namespace game {

@@ -1,8 +1,8 @@
 #pragma once
 // The spearman's throw: a spear (an arrow asset) waits in the hand and is thrown along its
 // own up direction; from then on it flies and sticks by the arrow's rules.
+#include "contracts/weabon.hpp"
 #include "engine/core/handle.hpp"
-#include "weapons/weabon.hpp"
 
 namespace game {
 

@@ -1,17 +1,17 @@
 #include "weapons/sword.hpp"
 
+#include "contracts/extensions.hpp"
+#include "contracts/info.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "game/extensions.hpp"
-#include "game/info.hpp"
+#include "units/enemy_weapon_common.hpp"
 #include "units/man.hpp"
-#include "weapons/enemy_weapon_common.hpp"
+#include "units/trigger.hpp"
 #include "weapons/meta_pivot.hpp"
-#include "weapons/trigger.hpp"
 
 namespace game {
 

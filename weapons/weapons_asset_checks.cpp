@@ -3,16 +3,16 @@
 #include <string>
 #include <string_view>
 
+#include "contracts/info.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/line.hpp"
 #include "engine/render/sprite.hpp"
-#include "game/info.hpp"
+#include "units/trigger.hpp"
 #include "weapons/arrow.hpp"
 #include "weapons/meta_pivot.hpp"
-#include "weapons/trigger.hpp"
 
 namespace game {
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/registry.hpp"
 #include "engine/physics/physics.hpp"
+#include "units/trigger.hpp"
 #include "weapons/arrow.hpp"
 #include "weapons/bow.hpp"
 #include "weapons/effect_life.hpp"
@@ -12,7 +13,6 @@
 #include "weapons/hit_sound.hpp"
 #include "weapons/meta_pivot.hpp"
 #include "weapons/shot_rehearsal.hpp"
-#include "weapons/trigger.hpp"
 #include "weapons/weapons_asset_checks.hpp"
 
 namespace game {

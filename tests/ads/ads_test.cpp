@@ -9,10 +9,10 @@
 #include "ads/king_ads.hpp"
 #include "ads/offline_client.hpp"
 #include "ads/silent_client.hpp"
+#include "contracts/meta.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "game/game_fixture.hpp"
-#include "game/meta.hpp"
 #include "ui/form_adv.hpp"
 
 using namespace game;

@@ -53,7 +53,7 @@ TEST_F(services_registry, an_installed_service_answers_and_leaves_the_list) {
         }
     } fake;
     EXPECT_EQ(services::missing(),
-              (std::vector<std::string>{"screens", "ads", "purchases", "player", "sound"}));
+              (std::vector<std::string>{"screens", "ads", "purchases", "player", "sound", "flow"}));
     services::install(&fake);
     engine::log::capture cap;
     EXPECT_EQ(services::sound().play("click1"), outcome::done);
@@ -61,7 +61,7 @@ TEST_F(services_registry, an_installed_service_answers_and_leaves_the_list) {
     EXPECT_EQ(fake.played, (std::vector<std::string>{"click1", "none"}));
     EXPECT_EQ(cap.count(engine::log_level::warning), 0);
     EXPECT_EQ(services::missing_line(),
-              "services on their null implementation: screens, ads, purchases, player");
+              "services on their null implementation: screens, ads, purchases, player, flow");
 
     services::install(static_cast<sound_service*>(nullptr));
     EXPECT_EQ(services::sound().play("click1"), outcome::absent);
@@ -73,7 +73,8 @@ TEST_F(services_registry, the_list_reads_none_when_every_service_is_there) {
                        ads_service,
                        purchases_service,
                        player_service,
-                       sound_service {
+                       sound_service,
+                       flow_service {
         form* find(screen) override { return nullptr; }
         outcome show(screen) override { return outcome::done; }
         outcome hide(screen) override { return outcome::done; }
@@ -93,16 +94,21 @@ TEST_F(services_registry, the_list_reads_none_when_every_service_is_there) {
         outcome applySession(itemType&) override { return outcome::done; }
         outcome control() override { return outcome::done; }
         outcome play(const std::string&) override { return outcome::done; }
+        outcome gainInstance(gain&) override { return outcome::done; }
+        bool spawning() override { return false; }
+        unit_contract* create_enemy(const wave&) override { return nullptr; }
+        engine::vec2 ground_pos(const unit_contract&) override { return {}; }
     } everything;
     services::install(static_cast<screens_service*>(&everything));
     services::install(static_cast<ads_service*>(&everything));
     services::install(static_cast<purchases_service*>(&everything));
     services::install(static_cast<player_service*>(&everything));
     services::install(static_cast<sound_service*>(&everything));
+    services::install(static_cast<flow_service*>(&everything));
     EXPECT_TRUE(services::missing().empty());
     EXPECT_EQ(services::missing_line(), "services on their null implementation: none");
     services::reset();
-    EXPECT_EQ(services::missing().size(), 5u);
+    EXPECT_EQ(services::missing().size(), 6u);
 }
 
 }  // namespace

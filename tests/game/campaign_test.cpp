@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "game/record_names.hpp"
+#include "contracts/record_names.hpp"
 
 namespace {
 

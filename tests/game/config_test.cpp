@@ -1,6 +1,6 @@
 // The configuration assets: defaults, reading, faults with file and location, reloading.
+#include "contracts/meta.hpp"
 #include "engine/log/log.hpp"
-#include "game/meta.hpp"
 #include "game_fixture.hpp"
 
 namespace game_test {

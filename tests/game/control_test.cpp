@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "contracts/data.hpp"
+#include "contracts/item_type.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/input/input.hpp"
@@ -14,11 +16,9 @@
 #include "engine/ui/ui_joystick.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "game/autoplay.hpp"
-#include "game/data.hpp"
 #include "game/king.hpp"
 #include "game/player_control.hpp"
-#include "game/program.hpp"
-#include "items/item_type.hpp"
+#include "program/program.hpp"
 #include "units/castle.hpp"
 #include "units/man.hpp"
 #include "weapons/bow.hpp"

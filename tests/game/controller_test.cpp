@@ -2,8 +2,8 @@
 #include "engine/core/layers.hpp"
 #include "engine/log/log.hpp"
 #include "engine/ui/ui_button.hpp"
+#include "game/pref_keys.hpp"
 #include "game_fixture.hpp"
-#include "items/pref_keys.hpp"
 
 namespace game_test {
 namespace {

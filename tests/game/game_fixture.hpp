@@ -21,7 +21,12 @@
 
 #include "ads/ad_client.hpp"
 #include "ads/king_ads.hpp"
+#include "contracts/camera_shocker.hpp"
+#include "contracts/data.hpp"
+#include "contracts/gain.hpp"
+#include "contracts/info.hpp"
 #include "contracts/services.hpp"
+#include "contracts/unit_contract.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
@@ -29,20 +34,16 @@
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"
 #include "engine/ui/ui_text.hpp"
-#include "game/camera_shocker.hpp"
-#include "game/data.hpp"
 #include "game/enemy_spawner.hpp"
-#include "game/gain.hpp"
-#include "game/info.hpp"
+#include "game/game_services.hpp"
 #include "game/king.hpp"
-#include "game/program.hpp"
-#include "game/unit_contract.hpp"
-#include "items/game_services.hpp"
+#include "game/level_flow.hpp"
 #include "pool/audio_object.hpp"
 #include "pool/music.hpp"
 #include "pool/pool.hpp"
 #include "pool/pool_sound.hpp"
 #include "pool/sound_settings.hpp"
+#include "program/program.hpp"
 #include "ui/form.hpp"
 #include "ui/form_screens.hpp"
 
@@ -215,10 +216,12 @@ inline void register_test_kinds() {
 // Every static of the game back to a fresh process.
 inline void reset_statics() {
     game::king::reset();
-    // Sound goes through the pool as in the program, the player's control is a fake that
-    // only counts; every other service is the null one until a test installs its fake.
+    // Sound goes through the pool and deaths and new enemies through the level flow as in
+    // the program, the player's control is a fake that only counts; every other service is
+    // the null one until a test installs its fake.
     game::services::reset();
     game::services::install(&game::pool_sound::instance());
+    game::services::install(&game::level_flow::instance());
     test_player::install();
     game::form::_forms.clear();
     game::form::currentBox = {};

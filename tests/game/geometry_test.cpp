@@ -1,12 +1,12 @@
 // The geometry every part measures the world with, and the pose and layer helpers.
 #include <stdexcept>
 
+#include "contracts/extensions.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/ui_canvas.hpp"
-#include "game/extensions.hpp"
 #include "game_fixture.hpp"
 
 namespace game_test {

@@ -1,5 +1,5 @@
 // The program from the outside: a headless run of level 1 from its asset, and the asset check.
-#include "game/level.hpp"
+#include "contracts/level.hpp"
 #include "game_fixture.hpp"
 #include "support/run_program.hpp"
 

@@ -1,8 +1,8 @@
 // Levels and their waves, and the spawner that runs them.
 #include <algorithm>
 
+#include "contracts/level.hpp"
 #include "engine/log/log.hpp"
-#include "game/level.hpp"
 #include "game_fixture.hpp"
 
 namespace game_test {

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
+#include "contracts/camera_shocker.hpp"
+#include "contracts/info.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/camera.hpp"
 #include "game/camera_controls.hpp"
-#include "game/camera_shocker.hpp"
-#include "game/info.hpp"
 
 using namespace game;
 

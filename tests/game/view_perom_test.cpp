@@ -1,8 +1,8 @@
 // The frame-rate monitor: switches follow the average rate of the measuring window.
 #include <gtest/gtest.h>
 
+#include "contracts/perom.hpp"
 #include "engine/core/scene.hpp"
-#include "game/perom.hpp"
 
 using namespace game;
 

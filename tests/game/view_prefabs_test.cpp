@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "contracts/camera_shocker.hpp"
+#include "contracts/info.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
@@ -18,10 +20,8 @@
 #include "engine/ui/ui_rect.hpp"
 #include "game/backdrop.hpp"
 #include "game/camera_controls.hpp"
-#include "game/camera_shocker.hpp"
-#include "game/info.hpp"
-#include "game/view_register.hpp"
 #include "pool/pool.hpp"
+#include "program/view_register.hpp"
 #include "ui/market_register.hpp"
 #include "ui/screens_register.hpp"
 

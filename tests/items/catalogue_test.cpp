@@ -2,7 +2,7 @@
 // operations that change counts, selections and upgrades.
 #include "engine/log/log.hpp"
 #include "game/game_fixture.hpp"
-#include "items/pref_keys.hpp"
+#include "game/pref_keys.hpp"
 
 namespace game_test {
 namespace {

@@ -1,6 +1,6 @@
 // Saved progress in the store and the leaderboard facade.
 #include "game/game_fixture.hpp"
-#include "items/pref_keys.hpp"
+#include "game/pref_keys.hpp"
 
 namespace game_test {
 namespace {

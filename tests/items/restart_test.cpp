@@ -1,7 +1,7 @@
 // Progress survives a restart: what one process stores, the program started next on the same
 // data folder finds, item by item.
 #include "game/game_fixture.hpp"
-#include "items/pref_keys.hpp"
+#include "game/pref_keys.hpp"
 #include "support/run_program.hpp"
 
 namespace game_test {

@@ -7,8 +7,8 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
-#include "game/view_register.hpp"
 #include "pool/pool.hpp"
+#include "program/view_register.hpp"
 
 using namespace game;
 

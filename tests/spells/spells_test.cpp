@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "contracts/bow_config.hpp"
 #include "engine/physics/point_effector.hpp"
 #include "engine/render/lightning_bolt.hpp"
-#include "items/bow_config.hpp"
 #include "spells/burst.hpp"
 #include "spells/fire.hpp"
 #include "spells/force.hpp"

@@ -5,8 +5,8 @@
 
 #include <memory>
 
+#include "contracts/perom.hpp"
 #include "engine/render/particle_system.hpp"
-#include "game/perom.hpp"
 #include "spells/spell_triggers.hpp"
 #include "spells_fixture.hpp"
 #include "units/enemy_controller.hpp"

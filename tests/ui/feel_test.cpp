@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "contracts/data.hpp"
+#include "contracts/unit_contract.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/scene.hpp"
@@ -22,14 +24,12 @@
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "engine/ui/ui_text.hpp"
-#include "game/data.hpp"
 #include "game/enemy_spawner.hpp"
 #include "game/game_fixture.hpp"
 #include "game/king.hpp"
-#include "game/program.hpp"
 #include "game/screen_reader.hpp"
-#include "game/unit_contract.hpp"
 #include "pool/audio_object.hpp"
+#include "program/program.hpp"
 #include "ui/feedback.hpp"
 #include "ui/form_status.hpp"
 #include "ui/lesson.hpp"

@@ -6,7 +6,7 @@
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "game/game_fixture.hpp"
-#include "items/pref_keys.hpp"
+#include "game/pref_keys.hpp"
 #include "ui/form_buy.hpp"
 #include "ui/form_enemy.hpp"
 #include "ui/form_market.hpp"

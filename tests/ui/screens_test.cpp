@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "contracts/perom.hpp"
 #include "engine/anim/clip_animation.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/object.hpp"
@@ -456,6 +457,16 @@ TEST_F(screens, the_settings_button_opens_the_sound_settings_which_save_each_tap
          {game::sound_settings::key_sound_on, game::sound_settings::key_music_volume})
         engine::prefs::global().remove(key);
     game::sound_settings::reset();
+}
+
+// The frame-rate monitor lives in the main scene, so the quality switches follow the device.
+TEST_F(screens, the_main_scene_turns_the_quality_switches_down_on_a_slow_device_and_up_again) {
+    for (int i = 0; i < 45; ++i) world->step(1.0 / 30);
+    EXPECT_FALSE(perom::enable_fading);
+    EXPECT_NEAR(perom::die_lasting_factor, 0.5f, 0.02f);
+    seconds(2.5);
+    EXPECT_TRUE(perom::enable_fading);
+    EXPECT_NEAR(perom::die_lasting_factor, 1.0f, 0.02f);
 }
 
 }  // namespace

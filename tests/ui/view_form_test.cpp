@@ -11,7 +11,7 @@
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
-#include "game/view_register.hpp"
+#include "program/view_register.hpp"
 #include "ui/form.hpp"
 
 using namespace game;

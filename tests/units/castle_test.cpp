@@ -148,8 +148,11 @@ TEST_F(castle_death, every_part_of_a_fallen_castle_comes_to_rest_above_the_groun
         for (auto& b : c.bricks) {
             ASSERT_TRUE(b);
             EXPECT_TRUE(b->m_leaved);
-            EXPECT_GT(b->owner().position().y, 0) << b->owner().name();
             EXPECT_LT(b->owner().position().y, 8) << b->owner().name() << " never came down";
+            // Nothing drawn on a fallen piece, a gate or a banner on it too, lies underground.
+            for (engine::sprite* sp : b->owner().get_components_in_children<engine::sprite>())
+                EXPECT_GT(sp->owner().position().y, 0)
+                    << b->owner().name() << "/" << sp->owner().name();
         }
         engine::destroy(c.owner());
         engine::destroy(g);

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "contracts/info.hpp"
 #include "enemy_fixture.hpp"
 #include "engine/render/camera.hpp"
-#include "game/info.hpp"
 
 namespace units_test {
 namespace {

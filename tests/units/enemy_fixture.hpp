@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "contracts/weabon.hpp"
 #include "engine/anim/clip_animation.hpp"
 #include "unit_fixture.hpp"
 #include "units/clip_player.hpp"
 #include "units/enemy_controller.hpp"
 #include "units/enemy_register.hpp"
 #include "units/unit_with_props.hpp"
-#include "weapons/weabon.hpp"
 
 namespace units_test {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "contracts/info.hpp"
 #include "enemy_fixture.hpp"
 #include "engine/render/line.hpp"
-#include "game/info.hpp"
 #include "units/ballon2.hpp"
 #include "units/fallen_unit.hpp"
 #include "units/fly_float.hpp"

@@ -6,9 +6,9 @@
 #include <tuple>
 #include <vector>
 
+#include "contracts/gain.hpp"
+#include "contracts/info.hpp"
 #include "enemy_fixture.hpp"
-#include "game/gain.hpp"
-#include "game/info.hpp"
 #include "units/jumber_controller.hpp"
 #include "units/miner.hpp"
 #include "weapons/enemy_weapons_register.hpp"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "contracts/info.hpp"
 #include "enemy_fixture.hpp"
-#include "game/info.hpp"
 #include "units/miner.hpp"
 
 namespace units_test {

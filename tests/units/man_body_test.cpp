@@ -1,9 +1,9 @@
 // The stickman's body: its parts, bodies and joints, colours and the wings' float.
 #include <stdexcept>
 
+#include "contracts/meta.hpp"
 #include "engine/physics/hinge_joint.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "game/meta.hpp"
 #include "unit_fixture.hpp"
 
 namespace units_test {

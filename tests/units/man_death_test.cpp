@@ -1,10 +1,10 @@
 // A stickman's death: the ragdoll, the knock, the fade and what it leaves behind.
+#include "contracts/extensions.hpp"
+#include "contracts/info.hpp"
 #include "engine/anim/clip_animation.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/physics/hinge_joint.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "game/extensions.hpp"
-#include "game/info.hpp"
 #include "unit_fixture.hpp"
 #include "units/enemy_controller.hpp"
 #include "units/fading.hpp"

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "../weapons/enemy_weapons_fixture.hpp"
+#include "contracts/info.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/line.hpp"
 #include "game/enemy_spawner.hpp"
-#include "game/info.hpp"
 #include "game/king.hpp"
 #include "units/catapult.hpp"
 #include "units/enemy_controller.hpp"

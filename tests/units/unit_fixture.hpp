@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "contracts/camera_shocker.hpp"
+#include "contracts/data.hpp"
+#include "contracts/gain.hpp"
+#include "contracts/perom.hpp"
 #include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
@@ -19,12 +23,8 @@
 #include "engine/render/sprite.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"
-#include "game/camera_shocker.hpp"
-#include "game/data.hpp"
-#include "game/gain.hpp"
 #include "game/king.hpp"
-#include "game/perom.hpp"
-#include "game/program.hpp"
+#include "program/program.hpp"
 #include "units/castle.hpp"
 #include "units/man.hpp"
 #include "units/unit.hpp"

@@ -1,8 +1,8 @@
 // Boxes, fighting factors, the special variants and colour layers of units.
 #include <memory>
 
+#include "contracts/info.hpp"
 #include "engine/anim/clip_animation.hpp"
-#include "game/info.hpp"
 #include "unit_fixture.hpp"
 #include "units/clip_player.hpp"
 #include "units/unit_with_props.hpp"

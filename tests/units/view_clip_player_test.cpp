@@ -16,7 +16,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
 #include "engine/time/random.hpp"
-#include "game/view_register.hpp"
+#include "program/view_register.hpp"
 #include "units/clip_player.hpp"
 
 using namespace game;

@@ -7,18 +7,18 @@
 #include <memory>
 #include <string>
 
+#include "contracts/bow_config.hpp"
 #include "contracts/feel.hpp"
+#include "contracts/perom.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/sprite.hpp"
 #include "game/king.hpp"
-#include "game/perom.hpp"
-#include "items/bow_config.hpp"
 #include "shot_fixture.hpp"
 #include "units/damage_markers.hpp"
+#include "units/trigger.hpp"
 #include "weapons/hit_sound.hpp"
-#include "weapons/trigger.hpp"
 
 using namespace game;
 using namespace weapons_test;

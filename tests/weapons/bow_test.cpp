@@ -5,12 +5,12 @@
 
 #include <cmath>
 
+#include "contracts/data.hpp"
+#include "contracts/info.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "game/data.hpp"
-#include "game/info.hpp"
 #include "shot_fixture.hpp"
 
 using namespace game;

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <set>
 
+#include "contracts/camera_shocker.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/log/log.hpp"
-#include "game/camera_shocker.hpp"
 #include "game/king.hpp"
+#include "units/trigger.hpp"
 #include "weapons/effect_script.hpp"
-#include "weapons/trigger.hpp"
 #include "weapons_fixture.hpp"
 
 using namespace game;

@@ -2,12 +2,13 @@
 // throws with what they hurt, the catapult's rock seat, and the small burn.
 #include <gtest/gtest.h>
 
+#include "contracts/info.hpp"
 #include "enemy_weapons_fixture.hpp"
 #include "engine/physics/point_effector.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "game/info.hpp"
 #include "units/catapult.hpp"
 #include "units/fading.hpp"
+#include "units/trigger.hpp"
 #include "weapons/bomb.hpp"
 #include "weapons/bomb_reloader.hpp"
 #include "weapons/fire_effect_mini.hpp"
@@ -16,7 +17,6 @@
 #include "weapons/rock_reloader.hpp"
 #include "weapons/spear_reloader.hpp"
 #include "weapons/sword.hpp"
-#include "weapons/trigger.hpp"
 
 using namespace game;
 using namespace weapons_test;

@@ -6,9 +6,9 @@
 
 #include <limits>
 
+#include "contracts/bow_config.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/point_effector.hpp"
-#include "items/bow_config.hpp"
 #include "shot_fixture.hpp"
 
 using namespace game;

@@ -6,11 +6,11 @@
 #include <set>
 #include <string>
 
+#include "contracts/info.hpp"
+#include "contracts/item_type.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/log/log.hpp"
-#include "game/info.hpp"
-#include "items/item_type.hpp"
 #include "weapons_fixture.hpp"
 
 using namespace weapons_test;

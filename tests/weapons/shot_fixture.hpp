@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "contracts/data.hpp"
+#include "contracts/extensions.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/line.hpp"
-#include "game/data.hpp"
-#include "game/extensions.hpp"
 #include "units/man.hpp"
 #include "weapons/arrow.hpp"
 #include "weapons/bow.hpp"

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "contracts/data.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/physics.hpp"
-#include "game/data.hpp"
 #include "game/game_fixture.hpp"
 #include "pool/pool.hpp"
 #include "units/man.hpp"
+#include "units/trigger.hpp"
 #include "units/unit.hpp"
 #include "units/units_register.hpp"
-#include "weapons/trigger.hpp"
 #include "weapons/weapons_register.hpp"
 
 namespace weapons_test {

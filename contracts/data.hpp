@@ -1,0 +1,48 @@
+#pragma once
+// The scene registry: the scene-wide references (camera, canvas, joystick, the player, the
+// live units) gathered once when the scene is created, so that every part reaches them
+// without holding its own.
+
+#include <vector>
+
+#include "contracts/event.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/handle.hpp"
+
+namespace engine {
+class anim_controller;
+class camera;
+class object;
+class ui_canvas;
+class ui_joystick;
+}  // namespace engine
+
+namespace game {
+
+class unit_contract;
+
+class data : public engine::behaviour {
+public:
+    // The player's stickman, set every frame to the controller's current guard.
+    static engine::handle<unit_contract> player;
+    // The player's bow, as a controllable weapon.
+    static engine::handle<engine::component> player_weabon;
+    static engine::handle<engine::ui_joystick> aim_joystick;
+    static engine::handle<engine::ui_canvas> canvas;
+    static engine::handle<engine::anim_controller> loading_progress;
+    // Every live unit: a unit adds itself when created and leaves when killed or destroyed.
+    static std::vector<engine::handle<unit_contract>> units;
+    // Arrows the player has loosed; nothing reads the list.
+    static std::vector<engine::handle<engine::component>> player_projetiles;
+    // Raised every frame. The name hides the engine's per-frame callback, so the registry's
+    // own frame work runs after the frame's updates instead.
+    static event on_update;
+    static engine::handle<engine::camera> camera;
+    static engine::handle<engine::object> world_transform;
+
+    void on_create() override;
+    void on_late_update() override;
+    void on_destroy() override;
+};
+
+}  // namespace game

@@ -1,0 +1,85 @@
+// The player's progress in the key-value store: gold, unlocked level, the no-ads flag. Every
+// change is written through at once; gold and level are also offered to the leaderboard.
+
+#include <algorithm>
+
+#include "contracts/info.hpp"
+#include "contracts/services.hpp"
+#include "engine/store/prefs.hpp"
+#include "game/game_services.hpp"
+#include "game/king.hpp"
+#include "game/pref_keys.hpp"
+
+namespace game {
+
+namespace {
+engine::prefs& store() { return engine::prefs::global(); }
+
+int clamp_level(int v) { return std::max(1, std::min(v, king::maxLevels)); }
+
+// The stored value, or `fallback` written and used when the key is absent.
+int load_or_create(const char* key, int fallback) {
+    if (store().has(key)) return store().get(key);
+    store().set(key, fallback);
+    return fallback;
+}
+}  // namespace
+
+void king::loadGold() {
+    auto& services = GameServicesPlatform::Instance();
+    if (services.IsAuthenticated())
+        services.LoadScores(ServicesConsts::leaderboard_gold, [](const std::vector<tick>& got) {
+            if (!got.empty()) gold = got.front().value;
+        });
+    gold = load_or_create(prefKeys::gold, info::i().defaultGold);
+}
+
+void king::loadUnlockedLevel() {
+    auto& services = GameServicesPlatform::Instance();
+    if (services.IsAuthenticated())
+        services.LoadScores(ServicesConsts::leaderboard_unlocked_level,
+                            [](const std::vector<tick>& got) {
+                                if (!got.empty()) unlockedLevel = clamp_level(got.front().value);
+                            });
+    unlockedLevel =
+        clamp_level(load_or_create(prefKeys::unlockedLevel, info::i().defaultUnlockedLevel));
+}
+
+void king::loadNoAds() {
+    if (!store().has(prefKeys::noAds)) store().set(prefKeys::noAds, 0);
+}
+
+void king::setGold(int i) {
+    auto& services = GameServicesPlatform::Instance();
+    if (!dontReportThisGold && services.IsAuthenticated())
+        services.ReportScore(i, ServicesConsts::leaderboard_gold, [](const std::string&) {});
+    gold = i;
+    store().set(prefKeys::gold, i);
+    services::screens().refresh_all_shown();
+}
+
+void king::setUnlockedLevel(int i) {
+    if (i <= 0 || i > maxLevels) return;
+    auto& services = GameServicesPlatform::Instance();
+    if (services.IsAuthenticated())
+        services.ReportScore(i, ServicesConsts::leaderboard_unlocked_level,
+                             [](const std::string&) {});
+    unlockedLevel = i;
+    store().set(prefKeys::unlockedLevel, i);
+    services::screens().refresh_all_shown();
+}
+
+void king::setNoAds(int value) {
+    auto& services = GameServicesPlatform::Instance();
+    if (services.IsAuthenticated())
+        services.UnlockAchievement(ServicesConsts::achievement_membership);
+    store().set(prefKeys::noAds, value);
+    services::screens().refresh_all_shown();
+}
+
+void king::_trophy() {
+    auto& services = GameServicesPlatform::Instance();
+    if (services.IsAuthenticated()) services.ShowLeaderboardUI();
+}
+
+}  // namespace game

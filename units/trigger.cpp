@@ -1,0 +1,49 @@
+#include "units/trigger.hpp"
+
+#include "contracts/services.hpp"
+#include "engine/core/object.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/time/random.hpp"
+
+namespace game {
+
+void trigger::act() {
+    if (counter > 0 && counter >= max_collisions) return;
+    ++counter;
+    effect_mixer.apply();
+    effect_mixer2.apply();
+    if (mode == mixer_mode::all) {
+        for (const auto& name : play_audio)
+            if (!name.empty()) services::sound().play(name);
+    } else if (!play_audio.empty()) {
+        const auto& name = play_audio[static_cast<std::size_t>(
+            engine::random::range(0, static_cast<int>(play_audio.size())))];
+        if (!name.empty()) services::sound().play(name);
+    }
+    // Copies: a receiver may destroy things, this trigger included, while it is told.
+    auto targets = call;
+    for (std::size_t k = 0; k < targets.size(); ++k)
+        if (engine::object* o = targets[k].get())
+            o->send_message(
+                k < call_message.size() && !call_message[k].empty() ? call_message[k] : "call",
+                this);
+    if (engine::component* r = reciever.get()) r->owner().send_message("trigger", this);
+}
+
+void trigger::reset() {
+    counter = 0;
+    collider.reset();
+    collision.reset();
+}
+
+void trigger::on_trigger_enter(engine::collider& other) {
+    collider = &other;
+    act();
+}
+
+void trigger::on_collision_enter(const engine::collision& c) {
+    collision = contact{c.self, c.other, c.other_body, c.point, c.normal, c.relative_velocity};
+    act();
+}
+
+}  // namespace game
