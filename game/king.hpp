@@ -71,6 +71,7 @@ public:
         bool won = false;
         int stars = 0;
         int gold_earned = 0;  // kill gold of the level, bonus not included
+        int gold = 0;         // gold held when the result came, bonus not included
     };
     static std::vector<played> results;
     // Every purchase and upgrade made in this run, in order, for the run report.

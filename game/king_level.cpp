@@ -154,7 +154,7 @@ void king::delcareWin() {
     if (!isGame) return;
     isGameFinish = true;
     declaredResult = true;
-    results.push_back({currentLevel, true, currentLevelStarCount(), goldEarned()});
+    results.push_back({currentLevel, true, currentLevelStarCount(), goldEarned(), gold});
     adTimer += info::i().aDS_Show_Set.win;
     if (unlockedLevel < maxLevels) setUnlockedLevel(unlockedLevel + 1);
     currentAdName = "bon";
@@ -176,7 +176,7 @@ void king::delcareLose() {
     if (!isGame) return;
     isGameFinish = true;
     declaredResult = false;
-    results.push_back({currentLevel, false, 0, goldEarned()});
+    results.push_back({currentLevel, false, 0, goldEarned(), gold});
     adTimer += info::i().aDS_Show_Set.lose;
     send_effect("lose");
     if (done(services::screens().show(screen::form_lose)))

@@ -1,6 +1,7 @@
 #include "program/program.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -79,7 +80,19 @@ void install_services() {
 namespace {
 
 // Owned and selected in memory only: a run for a tool leaves the saved choice alone.
-bool select_for_run(const std::string& name, std::string& error) {
+// `wanted` is NAME or NAME:STEPS, where STEPS is how far the item is upgraded for the run.
+bool select_for_run(const std::string& wanted, std::string& error) {
+    auto colon = wanted.find(':');
+    std::string name = wanted.substr(0, colon);
+    int steps = 0;
+    if (colon != std::string::npos) {
+        const std::string digits = wanted.substr(colon + 1);
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), steps);
+        if (ec != std::errc() || end != digits.data() + digits.size() || steps < 0) {
+            error = "\"" + wanted + "\": the upgrade after ':' must be a whole number from 0";
+            return false;
+        }
+    }
     std::shared_ptr<itemType> chosen;
     for (const auto& it : king::items)
         if (it->name == name) chosen = it;
@@ -87,10 +100,28 @@ bool select_for_run(const std::string& name, std::string& error) {
         error = "no catalogue item \"" + name + "\"";
         return false;
     }
+    int most = static_cast<int>(chosen->upgradeConfig->steps.size());
+    if (steps > most) {
+        error = "\"" + name + "\" has " + std::to_string(most) + " upgrade steps, not " +
+                std::to_string(steps);
+        return false;
+    }
     for (const auto& it : king::items)
         if (it->group == chosen->group) it->selected = false;
     chosen->selected = true;
     chosen->currentCount = std::max(chosen->currentCount, 1);
+    if (colon != std::string::npos) chosen->currentUpgrade(steps);
+    return true;
+}
+
+// A comma-separated list of items, each selected in its own group.
+bool select_all_for_run(const std::string& list, std::string& error) {
+    std::size_t from = 0;
+    while (from <= list.size()) {
+        auto comma = std::min(list.find(',', from), list.size());
+        if (comma > from && !select_for_run(list.substr(from, comma - from), error)) return false;
+        from = comma + 1;
+    }
     return true;
 }
 
@@ -109,7 +140,7 @@ bool boot(engine::scene& s, const boot_options& options, std::string& error) {
     if (!options.item.empty()) {
         if (!options.level)
             rehearse_with(s, options.item);
-        else if (!select_for_run(options.item, error))
+        else if (!select_all_for_run(options.item, error))
             return false;
     }
     if (!options.test_level.empty() && options.level)
@@ -139,7 +170,8 @@ void report(nlohmann::json& out) {
         played.push_back({{"level", r.level},
                           {"result", r.won ? "win" : "lose"},
                           {"stars", r.stars},
-                          {"gold_earned", r.gold_earned}});
+                          {"gold_earned", r.gold_earned},
+                          {"gold", r.gold}});
     out["results"] = std::move(played);
     nlohmann::json won = nlohmann::json::array();
     for (const auto& r : king::results)

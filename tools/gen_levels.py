@@ -4,8 +4,8 @@
 The campaign is laid out as a table of what each level brings (a new enemy kind, a new ultra
 variant, a boss or a mix of what the player has already met); the waves of a level are then
 drawn from a threat budget that grows with the level number. The draw is seeded by the level
-number, so running the script again gives the same files; tune DIFFICULTY and the weights and
-run it again (tools/balance measures the result).
+number, so running the script again gives the same files; tune DIFFICULTY, the stage scales,
+the crowd density and the weights and run it again (tools/balance measures the result).
 
     tools/gen_levels.py [--out assets/lvls]
 """
@@ -68,11 +68,39 @@ DIFFICULTY = 1.0
 
 
 # Levels the built-in player at skill 0.8 could not win within a few tries get a smaller budget.
-LEVEL_SCALE = {29: 0.8, 39: 0.8, 40: 0.7, 47: 0.7, 56: 0.7, 59: 0.8}
+LEVEL_SCALE = {29: 0.8, 39: 0.8, 40: 0.7, 43: 0.6, 46: 0.8, 47: 0.7, 56: 0.7, 59: 0.8}
+
+
+# Each stage asks for what the market sells by then: a player who buys nothing meets the second
+# stage's crowds with the first stage's bow. (first, last): the factor climbs along the stage,
+# as the bows bought along it get stronger.
+STAGE_SCALE = {1: (1.0, 1.0), 2: (1.5, 1.5), 3: (3.5, 9.0)}
+# How much closer together waves and their enemies come: a bigger budget alone only makes a
+# level longer, not harder.
+DENSITY = {1: (1.0, 1.0), 2: (1.0, 1.0), 3: (3.5, 7.0)}
+
+
+# In the last stage most crowds come as ultras, and in bigger crowds: an upgraded ability bow
+# clears plain crowds by its spell alone.
+ULTRA_SHARE = {3: 0.85}
+ULTRA_CROWD = {3: 8}
+# The ultras that outlast a spell.
+TOUGH = {"health_2_5", "super_2", "super_2_5_lowSpeed"}
+
+
+def stage_of(level):
+    return next(i for i, (lo, hi, _) in enumerate(STAGES, 1) if lo <= level <= hi)
+
+
+def along(table, level):
+    lo, hi, _ = STAGES[stage_of(level) - 1]
+    first, last = table[stage_of(level)]
+    return first + (last - first) * (level - lo) / (hi - lo)
 
 
 def budget(level):
-    return DIFFICULTY * LEVEL_SCALE.get(level, 1.0) * (10 + 4.2 * level**0.93)
+    return (DIFFICULTY * along(STAGE_SCALE, level) * LEVEL_SCALE.get(level, 1.0) *
+            (10 + 4.2 * level**0.93))
 
 
 def known_before(level):
@@ -114,17 +142,20 @@ def fill(rng, level, pool, ultras, threat, start, length, waves, heavy_waves=2):
             count = max(2, min(10, int(threat / WEIGHT[kind] * rng.uniform(0.25, 0.5))))
         ultra = None
         # Ultras go on the crowd; a giant or a siege machine is a boss's part.
-        if ultras and kind not in HEAVY and rng.random() < min(0.5, 0.1 + level / 120):
-            ultra = rng.choice(ultras)
-            count = min(count, 5)
+        if ultras and kind not in HEAVY and rng.random() < ULTRA_SHARE.get(
+                stage_of(level), min(0.5, 0.1 + level / 120)):
+            tough = [u for u in ultras if u in TOUGH] if stage_of(level) == 3 else []
+            ultra = rng.choice(tough or ultras)
+            count = min(count, ULTRA_CROWD.get(stage_of(level), 5))
         cost = count * WEIGHT[kind] * (ULTRA_WEIGHT[ultra] if ultra else 1)
         if cost > threat * 1.4 and count > 1:
             count = max(1, int(count * threat / cost))
             cost = count * WEIGHT[kind] * (ULTRA_WEIGHT[ultra] if ultra else 1)
-        period = max(1.5, length / max(count, 1) * rng.uniform(0.5, 0.9))
+        crowd = along(DENSITY, level)
+        period = max(1.5 / crowd, length / max(count, 1) * rng.uniform(0.5, 0.9) / crowd)
         waves.append(wave(kind, count, period, t, ultra))
         threat -= cost
-        t += rng.uniform(4, 9)
+        t += rng.uniform(4, 9) / crowd
     return waves
 
 

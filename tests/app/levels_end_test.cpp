@@ -61,7 +61,8 @@ TEST(levels, every_level_ends_with_a_result_at_every_skill_and_seed) {
             }
         }
     };
-    std::vector<std::thread> workers(std::max(2u, std::thread::hardware_concurrency()));
+    // Five games at once at most: the machine is shared with other builds and runs.
+    std::vector<std::thread> workers(std::clamp(std::thread::hardware_concurrency(), 2u, 5u));
     for (auto& w : workers) w = std::thread(play);
     for (auto& w : workers) w.join();
     std::sort(failures.begin(), failures.end());

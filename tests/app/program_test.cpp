@@ -135,6 +135,33 @@ TEST(program, bad_arguments_get_one_line_and_exit_code_2) {
     }
 }
 
+// A balance run plays a level with what a shopper would own by then, upgrades included.
+TEST(program, a_kit_of_items_with_upgrades_is_owned_for_the_run_only) {
+    fs::path data = temp_dir("kit");
+    auto r = run("--headless --level 1 --seconds 1 --report - --data-dir " + data.string() +
+                     " --item bow-triple:3,castle_stone,guard_knight:0",
+                 "", output::standard_only);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto items = nlohmann::json::parse(r.out)["items"];
+    EXPECT_EQ(items["bow-triple"]["upgrade"], 3);
+    for (const char* chosen : {"bow-triple", "castle_stone", "guard_knight"})
+        EXPECT_TRUE(items[chosen]["selected"].get<bool>()) << chosen;
+    for (const char* left : {"bow", "castle", "guard"})
+        EXPECT_FALSE(items[left]["selected"].get<bool>()) << left;
+    auto again = run("--headless --level 1 --seconds 1 --report - --data-dir " + data.string(), "",
+                     output::standard_only);
+    ASSERT_EQ(again.status, 0) << again.out;
+    auto saved = nlohmann::json::parse(again.out)["items"];
+    EXPECT_EQ(saved["bow-triple"]["count"], 0) << "nothing of the kit is saved";
+    EXPECT_TRUE(saved["bow"]["selected"].get<bool>());
+    for (const char* bad : {"bow:x", "bow:-1", "bow:7", "bow:", "castle_stone:1"}) {
+        auto b = run(std::string("--headless --level 1 --item ") + bad);
+        EXPECT_EQ(b.status, 2) << bad;
+        EXPECT_NE(b.out.find("arrowkeep: "), std::string::npos) << bad << ": " << b.out;
+    }
+    fs::remove_all(data);
+}
+
 TEST(program, the_asset_check_passes_on_the_shipped_assets_and_fails_on_bad_ones) {
     auto good = run("--check-assets");
     EXPECT_EQ(good.status, 0) << good.out;
