@@ -59,19 +59,30 @@ float level::getWavesLength(const wave_list& waves) {
     return longest;
 }
 
+namespace {
+struct cached_level {
+    asset_source source;
+    std::shared_ptr<level> value;
+};
+// The waves keep their progress (started, counted) in the loaded record, so a fresh start
+// must read the level again.
+std::map<int, cached_level>& loaded_levels() {
+    static std::map<int, cached_level> loaded;
+    return loaded;
+}
+}  // namespace
+
+void level::reset() { loaded_levels().clear(); }
+
 std::shared_ptr<level> level::load(int number) {
-    struct cached {
-        asset_source source;
-        std::shared_ptr<level> value;
-    };
-    static std::map<int, cached> loaded;
+    auto& loaded = loaded_levels();
     std::string path = path_of(number);
     if (!engine::assets::exists(path)) {
         loaded.erase(number);
         return nullptr;
     }
     const nlohmann::json* doc = engine::assets::record(path);
-    cached& entry = loaded[number];
+    cached_level& entry = loaded[number];
     if (!entry.value || !entry.source.same(doc)) {
         entry.source.remember(doc);
         if (!doc) {

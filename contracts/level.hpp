@@ -74,6 +74,8 @@ struct level {
     // The asset "lvls/<number>", loaded once and shared (its waves carry run-time state);
     // nullptr when there is none.
     static std::shared_ptr<level> load(int number);
+    // Forgets every loaded level.
+    static void reset();
     static std::string path_of(int number) { return "lvls/" + std::to_string(number); }
     static level read(const nlohmann::json& j, engine::load_context& ctx);
 };

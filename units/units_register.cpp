@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "contracts/info.hpp"
+#include "contracts/static_state.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/registry.hpp"
@@ -18,6 +19,7 @@
 #include "units/fading.hpp"
 #include "units/man.hpp"
 #include "units/spell_agent.hpp"
+#include "units/spell_record.hpp"
 #include "units/tower_defenses.hpp"
 #include "units/unit_fields.hpp"
 
@@ -78,6 +80,7 @@ void register_units_components() {
     // Unit assets are made of bodies and colliders on the team layers.
     engine::register_physics_components();
     auto& r = engine::component_registry::get();
+    static_state::add("spell_record", &spell_record::reset);
 
     auto u = r.add<unit>("unit");
     unit_fields(u);
