@@ -23,11 +23,13 @@ int ad_report::rewards_paid = 0;
 int ad_report::interstitial_loads = 0;
 int ad_report::interstitial_failed = 0;
 int ad_report::interstitial_shown = 0;
+std::vector<ad_report::showing> ad_report::interstitials;
 
 void ad_report::reset() {
     ad_report::rewarded_requested = ad_report::rewarded_loads = ad_report::rewarded_shown =
         ad_report::rewarded_completed = ad_report::rewards_paid = ad_report::interstitial_loads =
             ad_report::interstitial_failed = ad_report::interstitial_shown = 0;
+    ad_report::interstitials.clear();
 }
 
 namespace {
@@ -75,6 +77,7 @@ void king_ads::showAd() {
     if (!currentAd) CONT_loadInterAd();
     if (currentAd && currentAd->is_loaded()) {
         ++ad_report::interstitial_shown;
+        ad_report::interstitials.push_back({engine::time::get().real_time(), king::isGame});
         currentAd->show();
     }
 }

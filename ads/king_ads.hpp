@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -47,6 +48,13 @@ struct ad_report {
     static int interstitial_loads;
     static int interstitial_failed;
     static int interstitial_shown;
+    // When each interstitial was shown (seconds of running, paused time included) and
+    // whether a level was being played then.
+    struct showing {
+        double at = 0;
+        bool in_level = false;
+    };
+    static std::vector<showing> interstitials;
     static void reset();
 };
 

@@ -98,10 +98,11 @@ int main(int argc, char** argv) {
     }
 
     // A headless run keeps its progress in memory unless told where to save it: the same
-    // command gives the same run, and tools never touch the player's own progress.
+    // command gives the same run, and tools never touch the player's own progress. Nor does
+    // a test level, which would otherwise book its stars under a campaign level's number.
     if (!opt.data_dir.empty())
         engine::prefs::global().open(std::filesystem::path(opt.data_dir) / "prefs.sqlite");
-    else if (!opt.headless)
+    else if (!opt.headless && opt.test_level.empty())
         engine::prefs::global().open(engine::prefs::default_data_dir() / "prefs.sqlite");
     startup.mark("store");
 
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
     if (!engine::assets::load_scene("scenes/" + opt.scene, world))
         engine::log::error("the scene \"" + opt.scene + "\" did not load cleanly");
     startup.mark("assets");
-    if (!game::boot(world, {opt.level, opt.autoplay, opt.item}, error)) {
+    if (!game::boot(world, {opt.level, opt.autoplay, opt.item, opt.test_level}, error)) {
         std::fprintf(stderr, "arrowkeep: %s\n", error.c_str());
         engine::audio::close();
         return 2;

@@ -40,6 +40,8 @@ const char* usage() {
            "  --scene NAME            the scene asset to run (default: main)\n"
            "  --open SCREEN           open market, buy, upgrade, enemies or viewer at start\n"
            "  --item NAME             use this catalogue item for the run (never saved)\n"
+           "  --test-level NAME       play assets/test_levels/NAME.json as level N of --level\n"
+           "                          (default 1); saves nothing unless --data-dir is given\n"
            "  --check-assets          check every asset, report every fault, exit non-zero on any\n"
            "  --help                  this text\n";
 }
@@ -128,6 +130,9 @@ std::optional<options> parse(const std::vector<std::string>& args, std::string& 
                 return std::nullopt;
             }
             o.item = value;
+        } else if (arg == "--test-level") {
+            if (!take("the name of a test level")) return std::nullopt;
+            o.test_level = value;
         } else if (arg == "--scene") {
             if (!take("a scene name")) return std::nullopt;
             o.scene = value;
@@ -170,6 +175,13 @@ std::optional<options> parse(const std::vector<std::string>& args, std::string& 
             return std::nullopt;
         }
     }
+    if (!o.test_level.empty()) {
+        if (o.level == 0) {
+            error = "--test-level plays in place of a level from 1, not of the menu";
+            return std::nullopt;
+        }
+        if (!o.level) o.level = 1;
+    }
     return o;
 }
 
@@ -194,6 +206,12 @@ std::string cannot_start(const options& o, int& exit_code) {
     if (o.level && *o.level > levels)
         return "--level " + std::to_string(*o.level) + ": there are " + std::to_string(levels) +
                " levels (1 to " + std::to_string(levels) + ", or 0 for the menu)";
+    // Only a plain name: the file must be one of the test levels shipped with the assets.
+    if (!o.test_level.empty() &&
+        (o.test_level.find_first_of("/\\") != std::string::npos || o.test_level[0] == '.' ||
+         !engine::assets::exists("test_levels/" + o.test_level)))
+        return "--test-level: no test level \"" + o.test_level + "\" in \"" +
+               (engine::assets::root() / "test_levels").string() + "\"";
     exit_code = 1;
     if (!o.data_dir.empty()) {
         std::error_code ec;

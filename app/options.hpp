@@ -18,6 +18,7 @@ struct options {
     std::optional<int> level;
     std::string scene = "main";
     std::string item;                // a catalogue item selected for this run only
+    std::string test_level;          // a level asset of "test_levels/", played as `level`
     std::string screenshot;          // PNG file
     double screenshot_at = -1;       // seconds of game time; < 0: at the end
     std::optional<float> autoplay;   // skill 0..1

@@ -70,9 +70,25 @@ std::map<int, cached_level>& loaded_levels() {
     static std::map<int, cached_level> loaded;
     return loaded;
 }
+std::map<int, std::string>& stand_ins() {
+    static std::map<int, std::string> paths;
+    return paths;
+}
 }  // namespace
 
 void level::reset() { loaded_levels().clear(); }
+
+std::string level::path_of(int number) {
+    auto it = stand_ins().find(number);
+    return it != stand_ins().end() ? it->second : "lvls/" + std::to_string(number);
+}
+
+void level::play_instead(int number, std::string path) {
+    if (path.empty())
+        stand_ins().erase(number);
+    else
+        stand_ins()[number] = std::move(path);
+}
 
 std::shared_ptr<level> level::load(int number) {
     auto& loaded = loaded_levels();

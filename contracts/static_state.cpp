@@ -5,6 +5,7 @@
 #include "contracts/battle.hpp"
 #include "contracts/camera_shocker.hpp"
 #include "contracts/data.hpp"
+#include "contracts/feel.hpp"
 #include "contracts/level.hpp"
 #include "contracts/perom.hpp"
 
@@ -50,6 +51,7 @@ void add_contract_holders() {
     add("CameraShocker", &CameraShocker::reset);
     add("perom", &perom::reset);
     add("level", &level::reset);
+    add("feel", &feel::reset);
 }
 
 }  // namespace game::static_state

@@ -48,6 +48,17 @@ std::set<std::string> catalogue_names() {
     return names;
 }
 
+void check_waves(const nlohmann::json& doc, engine::load_context& ctx) {
+    level l = level::read(doc, ctx);
+    auto names = catalogue_names();
+    for (std::size_t k = 0; k < l.waves.size(); ++k) {
+        const std::string& kind = name_of(l.waves[k]->name);
+        if (l.waves[k]->name != enemy_name::none && !names.count(kind))
+            ctx.error_at("/waves/" + std::to_string(k) + "/name",
+                         "no catalogue item named \"" + kind + "\" to announce it with");
+    }
+}
+
 void check_level(std::string_view path) {
     const nlohmann::json* doc = engine::assets::record(path);
     if (!doc) return;
@@ -70,14 +81,15 @@ void check_level(std::string_view path) {
             ctx.error("levels are played from 1 to their count (" + std::to_string(count) +
                       "): a number is missing below " + number);
     }
-    level l = level::read(*doc, ctx);
-    auto names = catalogue_names();
-    for (std::size_t k = 0; k < l.waves.size(); ++k) {
-        const std::string& kind = name_of(l.waves[k]->name);
-        if (l.waves[k]->name != enemy_name::none && !names.count(kind))
-            ctx.error_at("/waves/" + std::to_string(k) + "/name",
-                         "no catalogue item named \"" + kind + "\" to announce it with");
-    }
+    check_waves(*doc, ctx);
+}
+
+// Test levels are played by name, outside the campaign's numbering.
+void check_test_level(std::string_view path) {
+    const nlohmann::json* doc = engine::assets::record(path);
+    if (!doc) return;
+    engine::load_context ctx(file_of(path));
+    check_waves(*doc, ctx);
 }
 
 void check_item(std::string_view path) {
@@ -106,6 +118,7 @@ void register_asset_checks() {
     engine::assets::add_checker("info", check_info);
     engine::assets::add_checker("meta", check_meta);
     engine::assets::add_checker("lvls/", check_level);
+    engine::assets::add_checker("test_levels/", check_test_level);
     engine::assets::add_checker("items/", check_item);
 }
 

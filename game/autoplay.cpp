@@ -104,6 +104,57 @@ std::string autoplay::choose_tap(const std::vector<seen_button>& seen, bool page
     return "";
 }
 
+namespace {
+
+std::string key_of(const seen_button& b) {
+    engine::vec2 c = b.centre();
+    return b.name + "@" + std::to_string(static_cast<int>(c.x)) + "," +
+           std::to_string(static_cast<int>(c.y));
+}
+
+// What the screen shows, in words: two looks that read the same saw the same screen.
+std::string signature(const seen_screen& s) {
+    std::string out;
+    for (const seen_button& b : s.buttons) out += key_of(b) + (b.enabled ? "+" : "-") + ";";
+    for (const seen_mark& t : s.texts) out += t.what + ";";
+    return out;
+}
+
+}  // namespace
+
+// The judge's choice, unless that tap has already been made on this very screen to no effect:
+// then the judge is asked again without that button, and failing that any other is tried.
+screen_action autoplay::next_action(seen_screen& seen) {
+    std::string here = signature(seen);
+    screen_action act = judge_.choose(seen);
+    auto fruitless = [&](const screen_action& a) {
+        auto it = fruitless_.find(here);
+        return a.what == screen_action::kind::tap && it != fruitless_.end() &&
+               it->second.count(key_of(*a.button));
+    };
+    for (int k = 0; k < 4 && fruitless(act); ++k) {
+        for (seen_button& b : seen.buttons)
+            if (&b == act.button) b.enabled = false;
+        act = judge_.choose(seen);
+    }
+    if (fruitless(act) || (act.what == screen_action::kind::wait && !fruitless_[here].empty())) {
+        act = {screen_action::kind::wait, nullptr, {}, {}, "stuck"};
+        for (const seen_button& b : seen.buttons)
+            if (b.enabled && !fruitless_[here].count(key_of(b))) {
+                act = {screen_action::kind::tap, &b, {}, {}, "try something else"};
+                break;
+            }
+    }
+    if (act.what == screen_action::kind::tap) {
+        std::string tap = key_of(*act.button);
+        same_taps_ = here == last_screen_ && tap == last_tap_ ? same_taps_ + 1 : 0;
+        if (same_taps_ >= 2) fruitless_[here].insert(tap);
+        last_screen_ = here;
+        last_tap_ = tap;
+    }
+    return act;
+}
+
 // Taps what the screen offers; true while the screens, not the battle, have the player.
 bool autoplay::use_screens() {
     float dt = static_cast<float>(engine::time::get().unscaled_delta());
@@ -113,9 +164,21 @@ bool autoplay::use_screens() {
         menu_wait_ = 0.5f;
         return true;
     }
-    std::vector<seen_button> seen = read_buttons(owner_scene());
-    std::string tap = choose_tap(seen, paged_back_);
-    if (tap.empty()) {
+    if (swipe_frame_ >= 0) {
+        constexpr int swipe_frames = 12;
+        float t = static_cast<float>(++swipe_frame_) / swipe_frames;
+        engine::vec2 at = swipe_from_ + (swipe_to_ - swipe_from_) * std::min(t, 1.0f);
+        if (t < 1) {
+            engine::input::script::touch_move_canvas(at);
+        } else {
+            engine::input::script::touch_up_canvas(at);
+            swipe_frame_ = -1;
+            menu_wait_ = 1.5f;  // the list glides on before it settles
+        }
+        return true;
+    }
+    seen_screen seen = read_screen(owner_scene());
+    if (!autoplay_judge::has_business(seen)) {
         menu_wait_ = std::max(menu_wait_, 0.8f);  // a panel that comes up is read first
         return false;
     }
@@ -126,10 +189,20 @@ bool autoplay::use_screens() {
     }
     menu_wait_ -= dt;
     if (menu_wait_ > 0) return true;
-    if (tap == "arrow_left") paged_back_ = true;
-    if (!tap.empty() && std::isdigit(static_cast<unsigned char>(tap[0]))) paged_back_ = false;
-    const seen_button* b = find_button(seen, tap);
-    tap_at_ = b->centre();
+    screen_action act = next_action(seen);
+    if (act.what == screen_action::kind::none) return false;
+    if (act.what == screen_action::kind::wait) {
+        menu_wait_ = 0.25f;
+        return true;
+    }
+    if (act.what == screen_action::kind::swipe) {
+        swipe_from_ = act.from;
+        swipe_to_ = act.to;
+        swipe_frame_ = 0;
+        engine::input::script::touch_down_canvas(swipe_from_);
+        return true;
+    }
+    tap_at_ = act.button->centre();
     engine::input::script::touch_down_canvas(tap_at_);
     tapping_ = true;
     return true;

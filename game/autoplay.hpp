@@ -4,15 +4,18 @@
 // on the aiming joystick, pulled back and let go. It never calls a game rule. It aims by the
 // arrow's real flight: the launch speed a pull gives, the arrow's mass and gravity, leading
 // a moving target. Skill 0 never shoots; skill 1 aims true and reacts at once.
-// Around the levels it reads the buttons on screen and taps them as a person would: the level
-// list from the main menu, the highest open level, next after a win, retry after a loss.
+// Around the levels it reads the screen and taps as a person would (autoplay_judge decides):
+// the level list from the main menu, the highest open level, next after a win, retry after a
+// loss, the market when its gold buys something better, the ad offers.
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
+#include "game/autoplay_judge.hpp"
 #include "game/screen_reader.hpp"
 
 namespace game {
@@ -36,6 +39,7 @@ private:
     enum class state { waiting, drawing };
     bool pick_target(engine::vec2& where, engine::vec2& velocity);
     bool use_screens();
+    screen_action next_action(seen_screen& seen);
     state state_ = state::waiting;
     float wait_ = 0.5f;
     int frames_drawn_ = 0;
@@ -43,9 +47,16 @@ private:
     float angle_error_ = 0;
     std::map<const void*, engine::vec2> last_seen_;
     bool tapping_ = false;
-    bool paged_back_ = false;
     engine::vec2 tap_at_;
+    int swipe_frame_ = -1;  // frames into a swipe, -1 when none runs
+    engine::vec2 swipe_from_, swipe_to_;
     float menu_wait_ = 0.6f;  // real seconds before the next tap
+    autoplay_judge judge_;
+    // A tap that changed nothing on the screen is noticed: after a few, that button is left
+    // alone on that screen and something else is tried.
+    std::string last_screen_, last_tap_;
+    int same_taps_ = 0;
+    std::map<std::string, std::set<std::string>> fruitless_;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "contracts/camera_shocker.hpp"
 #include "contracts/extensions.hpp"
+#include "contracts/feel.hpp"
 #include "contracts/gain.hpp"
 #include "contracts/info.hpp"
 #include "contracts/meta.hpp"
@@ -51,6 +52,8 @@ using item_session = std::map<item_groups, std::shared_ptr<itemType>>;
     X(std::string, currentAdName, )                        \
     X(std::optional<bool>, declaredResult, )               \
     X(std::vector<king::played>, results, )                \
+    X(std::vector<king::spent>, purchases, )               \
+    X(std::vector<king::spent>, upgrades, )                \
     X(bool, _selected_come_from_local, false)
 
 #define KING_DEFINE(type, name, value) type king::name{value};

@@ -73,6 +73,14 @@ public:
         int gold_earned = 0;  // kill gold of the level, bonus not included
     };
     static std::vector<played> results;
+    // Every purchase and upgrade made in this run, in order, for the run report.
+    struct spent {
+        std::string item;
+        int gold = 0;
+        int step = 0;   // the upgrade step reached; 0 for a purchase
+        double at = 0;  // seconds of running (paused time included)
+    };
+    static std::vector<spent> purchases, upgrades;
     // Set while setSelectedItem deselects the other items of a group.
     static bool _selected_come_from_local;
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "contracts/feel.hpp"
 #include "contracts/gain.hpp"
 #include "contracts/info.hpp"
 #include "contracts/meta.hpp"
@@ -32,6 +33,13 @@ void set_label(const engine::handle<engine::object>& button, const std::string& 
 
 king* controller() { return king::local.get(); }
 
+// Where a player sees a unit fall: its head, or the top of its box.
+engine::vec2 feel_point(const unit_contract& u) {
+    if (auto head = u.head_position()) return head->xy();
+    bounds b = u.world_bounds();
+    return engine::vec2{b.center.x, b.center.y + b.extents.y};
+}
+
 void create_effect(const std::string& path, const engine::vec3* at) {
     if (!engine::assets::exists(path)) {
         engine::log::error("no " + path);
@@ -58,6 +66,7 @@ void king::playLevel(int i) {
     enemy_spawner* spawner = enemy_spawner::local.get();
     if (spawner) spawner->waves = {};
     currentLevelStatics = {};
+    feel::reset();
     currentLevel = i;
     // A result still pending from the level being left belongs to that level.
     declareValue.reset();
@@ -115,19 +124,25 @@ void king::gainInstance(gain& g) {
     if (declareValue == true) return;
     unit_contract* u = g.unit.get();
     if (u && u == currentCastle.get()) return;
+    const engine::vec2 at = u ? feel_point(*u) : engine::vec2{};
     if (u && u == currentGuard.get()) {
         // Once declared, a level's result stands.
         if (!isGameFinish) {
             toDeclare = 0.5f;
             declareValue = false;
+            feel::note({feel_note::kind::lost, at});
         }
     } else {
         currentKilled() += 1;
         if (u) currentLevelStatics.killsByKind[u->owner().name()] += 1;
         setGoldGain(g.gold_on_kill);
+        services::sound().play("coin");
+        feel::note({feel_note::kind::kill, at, static_cast<float>(g.gold_on_kill),
+                    u && u->was_last_head_shot()});
         if (currentKilled() >= currentLevelMaxEnemys && !isGameFinish) {
             toDeclare = 0.5f;
             declareValue = true;
+            feel::note({feel_note::kind::won, at});
         }
         if (u && u->was_last_head_shot())
             if (auto head = u->head_position()) create_effect("effects/headshot", &*head);

@@ -4,9 +4,11 @@
 
 #include "contracts/data.hpp"
 #include "engine/core/object.hpp"
+#include "engine/log/log.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"
+#include "game/backdrop.hpp"
 #include "game/king.hpp"
 
 namespace game {
@@ -27,8 +29,14 @@ void king::changeBackground() {
     engine::camera* cam = engine::camera::main();
     engine::object* backs = cam ? cam->owner().find_child("#backs") : nullptr;
     if (!backs || backs->child_count() == 0) return;
-    int chosen = engine::random::range(0, backs->child_count());
-    for (int k = 0; k < backs->child_count(); ++k) backs->child(k)->set_active(k == chosen);
+    // Each stage keeps one look, so a level always shows the same scenery.
+    std::string_view look = stage_backdrop(currentLevel, maxLevels);
+    if (!backs->find_child(look)) {
+        engine::log::error("no backdrop " + std::string(look));
+        return;
+    }
+    for (int k = 0; k < backs->child_count(); ++k)
+        backs->child(k)->set_active(backs->child(k)->name() == look);
 }
 
 void king::_play() {

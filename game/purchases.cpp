@@ -6,6 +6,7 @@
 #include "engine/core/object.hpp"
 #include "engine/log/log.hpp"
 #include "engine/store/prefs.hpp"
+#include "engine/time/clock.hpp"
 #include "game/king.hpp"
 #include "game/market_calls.hpp"
 #include "game/pref_keys.hpp"
@@ -45,6 +46,7 @@ void king::_confirmPurchase() {
     // The last text written is the one the tool tip shows, whatever was bought.
     ms::tip("yes new weabon owned");
     setItemCount(*item, 1);
+    purchases.push_back({item->name, item->cost, 0, engine::time::get().real_time()});
     dontReportThisGold = true;
     gold -= item->cost;
     setGold(gold);
@@ -72,6 +74,7 @@ void king::_upgradeCurrentItem() {
     ms::tip("yes upgrade complete!!");
     adTimer += info::i().aDS_Show_Set.upgradeItem;
     setItemUpg(*item, u + 1);
+    upgrades.push_back({item->name, price, u + 1, engine::time::get().real_time()});
     services::screens().write(screen::form_upgrade, "upgraded", true);
     services::screens().refresh_all_shown();
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/object.hpp"
 #include "engine/core/registry.hpp"
@@ -21,10 +23,10 @@ std::string lower(std::string s) {
     return s;
 }
 
-// An icon button carries no text: a player goes by its picture ("icons/ui/arrow_right" reads
+// The picture an icon on this object shows, or "" ("icons/ui/arrow_right" reads
 // "arrow_right"). The icon kind belongs to the screens, above this layer, so its picture is
 // read as the registered field it is.
-std::string picture_name(const engine::object& o) {
+std::string own_picture(const engine::object& o) {
     const auto& registry = engine::component_registry::get();
     for (const auto& c : o.components()) {
         const engine::component_type* type = registry.find(typeid(*c));
@@ -34,46 +36,132 @@ std::string picture_name(const engine::object& o) {
         const auto* path = static_cast<const std::string*>(field->address(*c));
         return path->substr(path->rfind('/') + 1);
     }
+    return "";
+}
+
+// An icon button carries no text: a player goes by its picture.
+std::string picture_name(const engine::object& o) {
+    if (std::string name = own_picture(o); !name.empty()) return name;
     for (int i = 0; i < o.child_count(); ++i)
         if (const engine::object* ch = o.child(i); ch->active_in_hierarchy())
             if (std::string name = picture_name(*ch); !name.empty()) return name;
     return "";
 }
 
+// What of a laid-out rect is in sight: cut to the screen and to its scroll view.
+engine::rect visible_part(const engine::ui_placed& p, const engine::rect& screen) {
+    engine::rect r = p.frame.area.intersect(screen);
+    return p.clipped ? r.intersect(p.clip) : r;
+}
+
+bool has_area(const engine::rect& r) { return r.size.x > 0 && r.size.y > 0; }
+
+struct mark_at {
+    std::size_t order;  // drawing order over all canvases, topmost canvas last
+    seen_mark mark;
+};
+
 }  // namespace
 
-std::vector<seen_button> read_buttons(const engine::scene& s) {
-    std::vector<seen_button> out;
-    auto canvases = engine::ui_canvas::sorted(s);
-    std::reverse(canvases.begin(), canvases.end());
-    for (engine::ui_canvas* c : canvases) {
+bool seen_button::shows(const std::string& what) const {
+    return std::find(texts.begin(), texts.end(), what) != texts.end() ||
+           std::find(pictures.begin(), pictures.end(), what) != pictures.end();
+}
+
+seen_screen read_screen(const engine::scene& s) {
+    seen_screen out;
+    std::vector<std::vector<seen_button>> by_canvas;
+    std::vector<mark_at> texts, pictures;
+    std::size_t order = 0;
+    for (engine::ui_canvas* c : engine::ui_canvas::sorted(s)) {
         engine::rect screen{{0, 0}, c->size()};
+        by_canvas.emplace_back();
         for (const engine::ui_placed& p : engine::lay_out(*c)) {
+            ++order;
+            engine::rect r = visible_part(p, screen);
+            if (auto* t = p.target->get_component<engine::ui_text>();
+                t && t->active_and_enabled() && !t->text.empty() && t->color.a > 0.05f &&
+                has_area(r))
+                texts.push_back({order, {lower(t->text), r}});
+            if (std::string picture = own_picture(*p.target); !picture.empty() && has_area(r))
+                pictures.push_back({order, {picture, r}});
             auto* b = p.target->get_component<engine::ui_button>();
             if (!b || !b->active_and_enabled()) continue;
-            engine::rect r = p.frame.area.intersect(screen);
-            if (p.clipped) r = r.intersect(p.clip);
             // Half hidden behind a scroll view's edge is not a button one would press.
             if (r.size.x < p.frame.area.size.x * 0.9f || r.size.y < p.frame.area.size.y * 0.9f)
                 continue;
             seen_button seen;
             seen.area = r;
             seen.enabled = b->interactable;
+            seen.drawn = order;
             if (auto* t = p.target->get_component_in_children<engine::ui_text>();
                 t && !t->text.empty())
                 seen.name = lower(t->text);
             else
                 seen.name = picture_name(*p.target);
-            out.push_back(std::move(seen));
+            by_canvas.back().push_back(std::move(seen));
         }
     }
+    // Buttons of a later canvas lie on top: the list reads topmost first.
+    for (auto canvas = by_canvas.rbegin(); canvas != by_canvas.rend(); ++canvas)
+        for (seen_button& b : *canvas) {
+            auto on_it = [&](const mark_at& d) {
+                return d.order >= b.drawn && b.area.contains(d.mark.area.centre());
+            };
+            for (const mark_at& d : texts)
+                if (on_it(d)) b.texts.push_back(d.mark.what);
+            for (const mark_at& d : pictures)
+                if (on_it(d)) b.pictures.push_back(d.mark.what);
+            out.buttons.push_back(std::move(b));
+        }
+    for (mark_at& d : texts) out.texts.push_back(std::move(d.mark));
+    for (mark_at& d : pictures) out.pictures.push_back(std::move(d.mark));
     return out;
 }
+
+std::vector<seen_button> read_buttons(const engine::scene& s) { return read_screen(s).buttons; }
 
 const seen_button* find_button(const std::vector<seen_button>& seen, const std::string& name) {
     for (const seen_button& b : seen)
         if (b.enabled && b.name == name) return &b;
     return nullptr;
+}
+
+std::optional<int> as_number(const std::string& text) {
+    if (text.empty() || text.size() > 9 ||
+        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
+    return std::stoi(text);
+}
+
+std::optional<int> gold_shown(const seen_screen& s) {
+    std::optional<int> gold;
+    float highest = -std::numeric_limits<float>::infinity();
+    for (const seen_mark& coin : s.pictures) {
+        if (coin.what != "coin") continue;
+        engine::vec2 c = coin.area.centre();
+        float reach = std::max(coin.area.size.x, coin.area.size.y);
+        const seen_mark* beside = nullptr;
+        float nearest = std::numeric_limits<float>::infinity();
+        for (const seen_mark& t : s.texts) {
+            if (!as_number(t.what)) continue;
+            engine::vec2 tc = t.area.centre();
+            // On the coin's line, just before or after it.
+            bool same_line = std::fabs(tc.y - c.y) < coin.area.size.y * 0.6f;
+            float gap = std::max(
+                {0.0f, t.area.min.x - coin.area.max().x, coin.area.min.x - t.area.max().x});
+            if (!same_line || gap > reach * 1.5f) continue;
+            if (float d = std::fabs(tc.x - c.x); d < nearest) {
+                nearest = d;
+                beside = &t;
+            }
+        }
+        if (beside && c.y > highest) {
+            highest = c.y;
+            gold = as_number(beside->what);
+        }
+    }
+    return gold;
 }
 
 }  // namespace game

@@ -118,6 +118,8 @@ bool boot(engine::scene& s, const boot_options& options, std::string& error) {
         else if (!select_for_run(options.item, error))
             return false;
     }
+    if (!options.test_level.empty() && options.level)
+        level::play_instead(*options.level, "test_levels/" + options.test_level);
     if (options.autoplay) s.create("autoplay").add_component<autoplay>().skill = *options.autoplay;
     if (options.level) king::playLevel(*options.level);
     return true;
@@ -145,6 +147,21 @@ void report(nlohmann::json& out) {
                           {"stars", r.stars},
                           {"gold_earned", r.gold_earned}});
     out["results"] = std::move(played);
+    nlohmann::json won = nlohmann::json::array();
+    for (const auto& r : king::results)
+        if (r.won) won.push_back(r.level);
+    out["levels_won"] = std::move(won);
+    auto spending = [](const std::vector<king::spent>& list, bool steps) {
+        nlohmann::json all = nlohmann::json::array();
+        for (const auto& s : list) {
+            nlohmann::json e = {{"item", s.item}, {"gold", s.gold}, {"at", s.at}};
+            if (steps) e["step"] = s.step;
+            all.push_back(std::move(e));
+        }
+        return all;
+    };
+    out["purchases"] = spending(king::purchases, false);
+    out["upgrades"] = spending(king::upgrades, true);
     out["screens_shown"] = form::shown_log;
     nlohmann::json items = nlohmann::json::object();
     for (const auto& it : king::items)
@@ -178,6 +195,10 @@ void report(nlohmann::json& out) {
                   {"interstitial_loads", ad_report::interstitial_loads},
                   {"interstitial_failed", ad_report::interstitial_failed},
                   {"interstitial_shown", ad_report::interstitial_shown}};
+    nlohmann::json shown_at = nlohmann::json::array();
+    for (const auto& i : ad_report::interstitials)
+        shown_at.push_back({{"at", i.at}, {"in_level", i.in_level}});
+    out["ads"]["interstitials"] = std::move(shown_at);
 }
 
 bool finished() { return king::currentLevel > 0 && king::declaredResult.has_value(); }

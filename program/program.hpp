@@ -16,6 +16,7 @@ struct boot_options {
     std::optional<int> level;       // start this level at once
     std::optional<float> autoplay;  // the built-in player's skill, when it plays
     std::string item;               // a catalogue item selected for this run only
+    std::string test_level;         // "test_levels/" + this is played as `level`
 };
 
 // Registers every component kind of the game.

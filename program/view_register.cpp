@@ -4,6 +4,7 @@
 
 #include "contracts/perom.hpp"
 #include "engine/core/registry.hpp"
+#include "game/backdrop.hpp"
 #include "game/camera_controls.hpp"
 #include "pool/pool.hpp"
 #include "pool/sound_register.hpp"
@@ -34,6 +35,10 @@ void register_view_components() {
     r.add<camera_control>("camera_control");
     r.add<camera_control_mini>("camera_control_mini");
     r.add<perom>("perom");
+    r.add<backdrop_layer>("backdrop_layer")
+        .field("follow", &backdrop_layer::follow)
+        .field("drift", &backdrop_layer::drift)
+        .field("wrap", &backdrop_layer::wrap);
 }
 
 }  // namespace game

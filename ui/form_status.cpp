@@ -5,6 +5,7 @@
 #include <string>
 
 #include "contracts/info.hpp"
+#include "contracts/unit_contract.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_text.hpp"
@@ -48,6 +49,13 @@ void form_status::init() {
         progressMove =
             engine::handle<engine::ui_image>(progress->child(1)->get_component<engine::ui_image>());
     pausedPanel = engine::handle<engine::object>(child(o, "paused"));
+    if (engine::object* c = child(o, "castle")) {
+        castleParent = engine::handle<engine::object>(c);
+        if (engine::object* f = child(*c, "fill"))
+            castleFill = f->get_component<engine::ui_image>();
+        if (engine::object* t = child(*c, "trail"))
+            castleTrail = t->get_component<engine::ui_image>();
+    }
     if (!listed()) show();
 }
 
@@ -93,6 +101,31 @@ engine::routine form_status::goldChange(bool increase) {
     }
     if (engine::ui_text* label = goldText.get()) label->color = engine::color::white();
     flashing = false;
+}
+
+void form_status::on_update() {
+    const unit_contract* c = king::currentCastle.get();
+    const bool shown = c && king::isGame;
+    set_active(castleParent.get(), shown);
+    if (!shown) return;
+    const float h = std::clamp(c->health(), 0.0f, 1.0f);
+    if (engine::ui_image* fill = castleFill.get()) {
+        fill->fill_amount = h;
+        // Green while it stands well, through yellow, to red near its fall.
+        constexpr engine::color strong{0.36f, 0.75f, 0.23f, 1}, middle{0.95f, 0.72f, 0.15f, 1},
+            weak{0.85f, 0.29f, 0.23f, 1};
+        fill->color = h > 0.5f ? engine::lerp(middle, strong, (h - 0.5f) * 2)
+                               : engine::lerp(weak, middle, h * 2);
+    }
+    if (engine::ui_image* trail = castleTrail.get()) {
+        // The trail catches up with the health over about half a second of real time.
+        float dt = static_cast<float>(engine::time::get().unscaled_delta());
+        trail->fill_amount =
+            trail->fill_amount <= h
+                ? h
+                : std::max(h,
+                           trail->fill_amount - std::max(0.02f, trail->fill_amount - h) * dt * 4);
+    }
 }
 
 void form_status::refresh() {

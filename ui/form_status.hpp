@@ -1,6 +1,8 @@
 #pragma once
 // The status bar over every screen: gold (flashing green when it rises, red when it falls),
-// the level number, pause and quit, the shop button while paused, and the kill progress.
+// the level number, pause and quit, the shop button while paused, the kill progress and the
+// castle's health (a bar that follows it every frame, with a pale trail showing what the last
+// blows took).
 
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
@@ -34,12 +36,15 @@ public:
     engine::handle<engine::ui_image> progressMove;
     // Shown over the play field while the game is paused, so a player sees why it stopped.
     engine::handle<engine::object> pausedPanel;
+    engine::handle<engine::object> castleParent;
+    engine::handle<engine::ui_image> castleFill, castleTrail;
     engine::routine_handle current_goldChange;
     bool flashing = false;
 
     void init() override;
     void write(const std::string& key, const std::any& value) override;
     void refresh() override;
+    void on_update() override;
 
 private:
     engine::routine goldChange(bool increase);

@@ -4,6 +4,7 @@
 #include "engine/assets/assets.hpp"
 #include "engine/core/registry.hpp"
 #include "ui/button_call.hpp"
+#include "ui/feedback.hpp"
 #include "ui/form_game.hpp"
 #include "ui/form_levels.hpp"
 #include "ui/form_lose.hpp"
@@ -12,6 +13,7 @@
 #include "ui/form_testAds.hpp"
 #include "ui/form_toolTip.hpp"
 #include "ui/form_win.hpp"
+#include "ui/lesson.hpp"
 #include "ui/loading_progress.hpp"
 #include "ui/screens_links.hpp"
 #include "ui/ui_icon.hpp"
@@ -45,6 +47,8 @@ void register_screen_components() {
     add_form<form_toolTip>(r, "form_toolTip");
     add_form<form_testAds>(r, "form_testAds");
     r.add<loading_progress>("loading_progress");
+    r.add<lesson>("lesson").field("touch_point", &lesson::touch_point).field("pull", &lesson::pull);
+    r.add<feedback>("feedback");
     static_state::add("form", &form::reset);
     static_state::add("form_game", &form_game::reset);
     static_state::add("loading_progress", &loading_progress::reset);

@@ -1,14 +1,17 @@
 #include "units/castle.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "contracts/battle.hpp"
 #include "contracts/camera_shocker.hpp"
 #include "contracts/data.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/core/object.hpp"
+#include "engine/physics/colliders.hpp"
 #include "engine/physics/layer_matrix.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "engine/render/line.hpp"
 #include "engine/render/sprite.hpp"
 #include "units/man.hpp"
 
@@ -37,6 +40,64 @@ void meta_castle_brick::on_create() {
         renderers.emplace_back(s);
 }
 
+namespace {
+
+// The box around what is drawn on `o` and below it, in the frame of the object `o` sits at
+// `at` in (children are not rotated or scaled on castles).
+struct picture_box {
+    engine::vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    bool empty() const { return lo.x > hi.x; }
+    void add(engine::vec2 p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    void gather(const engine::object& o, engine::vec2 at) {
+        for (const engine::sprite* s : o.get_components<engine::sprite>()) {
+            engine::vec2 c = at + s->offset;
+            if (s->shape == engine::sprite_shape::polygon) {
+                for (engine::vec2 p : s->points) add(c + p);
+                continue;
+            }
+            engine::vec2 half{std::abs(s->size.x) / 2, std::abs(s->size.y) / 2};
+            add(c - half);
+            add(c + half);
+        }
+        for (const engine::line* l : o.get_components<engine::line>())
+            if (!l->world_space)
+                for (engine::vec2 p : l->points) add(at + p);
+        for (int k = 0; k < o.child_count(); ++k) {
+            const engine::object& c = *o.child(k);
+            gather(c, at + c.local_position().xy());
+        }
+    }
+};
+
+bool encloses(const engine::box_collider& b, const picture_box& p) {
+    engine::vec2 half = b.size() * 0.5f, o = b.offset();
+    const float slack = 0.05f;
+    return o.x - half.x <= p.lo.x + slack && o.y - half.y <= p.lo.y + slack &&
+           o.x + half.x >= p.hi.x - slack && o.y + half.y >= p.hi.y - slack;
+}
+
+}  // namespace
+
+void meta_castle_brick::land_on_picture() {
+    picture_box pic;
+    pic.gather(owner(), {});
+    if (pic.empty()) return;
+    if (const auto* own = owner().get_component<engine::box_collider>();
+        own && own != landing.get() && encloses(*own, pic))
+        return;
+    engine::box_collider* box = landing.get();
+    if (!box) {
+        box = &owner().add_component<engine::box_collider>();
+        landing = engine::handle<engine::box_collider>(box);
+    }
+    box->set_size(pic.hi - pic.lo);
+    box->set_offset((pic.lo + pic.hi) * 0.5f);
+    box->set_enabled(true);
+}
+
 void meta_castle_brick::__leave() {
     if (m_leaved) return;
     for (auto& h : enteredRigidbodies)
@@ -49,6 +110,7 @@ void meta_castle_brick::__leave() {
     m_leaved = true;
     set_sorting(renderers, "enviro");
     if (engine::rigidbody* body = rb.get()) {
+        land_on_picture();
         body->set_kind(engine::body_type::dynamic);
         body->set_gravity_scale(2);
         body->add_angular_impulse(1);
@@ -66,6 +128,7 @@ void meta_castle_brick::__reset() {
     set_sorting(renderers, "castle");
     engine::object& o = owner();
     o.set_local_rotation(startRot.z);
+    if (engine::box_collider* box = landing.get()) box->set_enabled(false);
     if (engine::rigidbody* body = rb.get()) {
         body->set_velocity({});
         body->set_angular_velocity(0);

@@ -13,6 +13,7 @@
 #include "units/unit.hpp"
 
 namespace engine {
+class box_collider;
 class rigidbody;
 class sprite;
 }  // namespace engine
@@ -30,6 +31,9 @@ public:
     engine::handle<engine::rigidbody> rb;
     std::vector<engine::handle<engine::sprite>> renderers;
     bool m_leaved = false;
+    // While the brick lies fallen: a box around everything drawn on it, so that no part of
+    // its picture (a gate, a banner) sinks into the ground. None while it stands.
+    engine::handle<engine::box_collider> landing;
 
     void __leave();
     void __reset();
@@ -39,6 +43,9 @@ public:
     void on_create() override;
     // "_register" with an engine::rigidbody* or a handle to one.
     void on_message(std::string_view name, const std::any& arg) override;
+
+private:
+    void land_on_picture();
 };
 
 class castle : public unit {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "contracts/battle.hpp"
+#include "contracts/data.hpp"
 #include "contracts/info.hpp"
 #include "contracts/weabon.hpp"
 #include "engine/anim/clip_animation.hpp"
@@ -184,6 +185,35 @@ bool enemy_controller::stalled(float dt) {
     return bringing_in_;
 }
 
+bool enemy_controller::crowded() const {
+    const unit_with_props* u = unit.get();
+    if (!u) return false;
+    const bounds mine = u->distance_bounds();
+    const float room = std::max(0.2f, spacing * 2 * mine.extents.x);
+    for (const auto& h : data::units) {
+        const unit_contract* other = h.get();
+        if (!other || other == u || other->killed() || other->space_layer() != u->space_layer())
+            continue;
+        const auto* c = other->owner().get_component<enemy_controller>();
+        if (!c || c->target() != target() || c->status().rfind("rt", 0) != 0) continue;
+        if (std::abs(other->distance_bounds().center.x - mine.center.x) < room) return true;
+    }
+    return false;
+}
+
+bool enemy_controller::make_room(const game::unit& t) {
+    unit_with_props* u = unit.get();
+    if (!u || !crowded()) return false;
+    const engine::vec3 before = owner().position();
+    move();
+    const bool past = u->distance_bounds().center.x < t.distance_bounds().max().x;
+    if (past || info::distance(*u, t) > u->range) {
+        owner().set_position(before);
+        return false;
+    }
+    return true;
+}
+
 void enemy_controller::on_fixed_update() {
     unit_with_props* u = unit.get();
     if (!u || u->is_killed) return;
@@ -208,6 +238,7 @@ void enemy_controller::on_fixed_update() {
             if (iweabon* a = arms()) a->load();
         return;
     }
+    if (status() == "move" && make_room(*t)) return;
     if (status() == "move") {
         reach_target();
         status("rt timer first attack");

@@ -72,6 +72,15 @@ protected:
     // One step toward the view without attacking; standing once in reach.
     void come_into_reach();
 
+    // Enemies reaching the wall would all stop on the same spot: one that arrives where
+    // another already stands and fights walks on while the target stays in its reach, and
+    // never past the front of the target's box. False once it stands.
+    bool make_room(const game::unit& t);
+    // Another enemy of the same target and layer stands fighting within a body's width.
+    bool crowded() const;
+    // That width, as a fraction of the unit's own distance box.
+    static constexpr float spacing = 0.8f;
+
 private:
     // Counts the time spent out of reach without approaching; true once that is too long.
     bool stalled(float dt);

@@ -5,6 +5,7 @@
 #include "contracts/battle.hpp"
 #include "contracts/bow_config.hpp"
 #include "contracts/extensions.hpp"
+#include "contracts/feel.hpp"
 #include "contracts/info.hpp"
 #include "contracts/perom.hpp"
 #include "contracts/services.hpp"
@@ -26,6 +27,7 @@
 #include "units/trigger.hpp"
 #include "units/unit.hpp"
 #include "weapons/drawn_pose.hpp"
+#include "weapons/hit_sound.hpp"
 
 namespace game {
 
@@ -216,11 +218,13 @@ void arrow::trigger(game::trigger& c) {
         float d = damage;
         const bool players = is_player_arrow(*this);
         if (players) battle::statics.totalGeneralHit += 1;
+        bool head = false;
         if (auto* f = col_obj.get_component<custom_damage_factor>()) {
             d *= f->factor;
         } else {
             engine::object* parent = col_obj.parent();
-            if (parent && parent->name() == "head") {
+            head = parent && parent->name() == "head";
+            if (head) {
                 u->wasLastHeadShot = true;
                 d *= 2;
                 if (players) battle::statics.totalHeadShot += 1;
@@ -230,6 +234,7 @@ void arrow::trigger(game::trigger& c) {
             if (parent && parent->parent() && parent->parent()->name() == "shape2") d *= 1.5f;
         }
         u->take_damage(d);
+        if (players) feel::note({feel_note::kind::hit, tip_position(), d, head});
     }
 
     if (hit->name() == "#land")
@@ -239,10 +244,16 @@ void arrow::trigger(game::trigger& c) {
 
     impact_effect(dynamic_cast<man*>(u) != nullptr);
     create_spell(c.owner());
-    impact_sound();
+    impact_sound(col_obj);
 
     if (c.counter <= 0) return;
     stick(*hit, col_obj);
+}
+
+engine::vec2 arrow::tip_position() const {
+    if (engine::sprite* tip = headSpriteRenderer[0].get()) return tip->owner().position().xy();
+    engine::object* head = rbs[1] ? &rbs[1]->owner() : head_part();
+    return head ? head->position().xy() : owner().position().xy();
 }
 
 void arrow::impact_effect(bool on_stickman) {
@@ -250,8 +261,7 @@ void arrow::impact_effect(bool on_stickman) {
     auto prefab = engine::assets::load_prefab(path);
     engine::object* head = rbs[1] ? &rbs[1]->owner() : head_part();
     if (!prefab || !head) return;
-    engine::sprite* tip = headSpriteRenderer[0].get();
-    engine::vec2 at = tip ? tip->owner().position().xy() : head->position().xy();
+    engine::vec2 at = tip_position();
     // Its up points back where the arrow came from.
     float turn = engine::angle_of(-forward_of(*head)) - 90;
     engine::instantiate(*prefab, at, turn);
@@ -273,7 +283,7 @@ void arrow::create_spell(engine::object& at) {
     if (subBowConfig) spell.send_message("config", subBowConfig);
 }
 
-void arrow::impact_sound() {
+void arrow::impact_sound(const engine::object& struck) {
     if (playedSounds) return;
     bool found = false;
     for (const auto& ab : info::i().abCons)
@@ -281,7 +291,7 @@ void arrow::impact_sound() {
             found = true;
             if (!ab.soundGround.empty()) services::sound().play(ab.soundGround);
         }
-    if (!found) services::sound().play("arrow_hit1");
+    if (!found) services::sound().play(hit_sound::of(struck, "arrow_hit1"));
     playedSounds = true;
 }
 

@@ -96,9 +96,11 @@ public:
 private:
     engine::routine turn(float targetRotation);
     engine::object* head_part() const;
+    // Where the point is: the tip's sprite, else the tip's body.
+    engine::vec2 tip_position() const;
     void impact_effect(bool on_stickman);
     void create_spell(engine::object& at);
-    void impact_sound();
+    void impact_sound(const engine::object& struck);
     void stick(engine::object& into, engine::object& collider_object);
     void steer();
     void rewind_to_step_start();

@@ -12,9 +12,12 @@ std::shared_ptr<const sound_clip> audio_source::loaded_clip() const {
         loaded_.reset();
         return nullptr;
     }
-    // The clip may be set by code after loading, and the device may have changed the rate.
-    if (!loaded_ || loaded_->path != clip.path || loaded_->sample_rate != audio::sample_rate())
-        loaded_ = sound_clip::load(clip.path);
+    // The clip may be set by code after loading, and the device may have changed the rate or
+    // opened since (an outline is all a backend that plays nothing needs).
+    bool silent = audio::silent();
+    if (!loaded_ || loaded_->path != clip.path || loaded_->sample_rate != audio::sample_rate() ||
+        loaded_->outline != silent)
+        loaded_ = silent ? sound_clip::load_outline(clip.path) : sound_clip::load(clip.path);
     return loaded_;
 }
 

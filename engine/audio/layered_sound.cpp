@@ -103,7 +103,16 @@ void read_in_range(const json& j, const char* key, float& out, float low, float 
         out = v;
 }
 
-void render_layer(const json& layer, load_context& ctx, int rate, std::vector<float>& mix) {
+// A piece of the mix from sample `from` on; an outline only makes room for it.
+void place(std::vector<float>& mix, const sound_desc& d, int rate, std::size_t from, bool render) {
+    if (render)
+        add_into(mix, synthesise(d, rate), from);
+    else if (std::size_t n = sample_count(d, rate); n > 0 && mix.size() < from + n)
+        mix.resize(from + n, 0.0f);
+}
+
+void render_layer(const json& layer, load_context& ctx, int rate, std::vector<float>& mix,
+                  bool render) {
     sound_desc d;
     if (!read_sound_desc(layer, d, ctx, {"at", "notes", "beat"})) return;
     float at = 0, beat = 0.25f;
@@ -112,7 +121,7 @@ void render_layer(const json& layer, load_context& ctx, int rate, std::vector<fl
     std::size_t start = samples_of(at, rate);
     auto it = layer.find("notes");
     if (it == layer.end()) {
-        add_into(mix, synthesise(d, rate), start);
+        place(mix, d, rate, start, render);
         return;
     }
     std::string text;
@@ -130,7 +139,7 @@ void render_layer(const json& layer, load_context& ctx, int rate, std::vector<fl
             one.frequency = n.frequency;
             one.end_frequency = std::clamp(n.frequency * slide, 1.0f, 20000.0f);
             one.length = length;
-            add_into(mix, synthesise(one, rate), samples_of(t, rate));
+            place(mix, one, rate, samples_of(t, rate), render);
         }
         t += length;
     }
@@ -143,7 +152,7 @@ void render_layer(const json& layer, load_context& ctx, int rate, std::vector<fl
 bool is_layered(const json& doc) { return doc.is_object() && doc.contains("layers"); }
 
 std::shared_ptr<const sound_clip> make_layered(std::string path, const json& doc, load_context& ctx,
-                                               int sample_rate) {
+                                               int sample_rate, bool render) {
     for (auto& [key, value] : doc.items())
         if (key != "layers" && key != "volume" && key != "length")
             ctx.error_at("/" + key, "unknown key \"" + key + "\"");
@@ -156,17 +165,20 @@ std::shared_ptr<const sound_clip> make_layered(std::string path, const json& doc
     std::string saved = ctx.pointer;
     for (std::size_t k = 0; k < layers.size(); ++k) {
         ctx.pointer = saved + "/layers/" + std::to_string(k);
-        render_layer(layers[k], ctx, sample_rate, mix);
+        render_layer(layers[k], ctx, sample_rate, mix, render);
     }
     ctx.pointer = saved;
     float volume = 1, length = 0;
     read_in_range(doc, "volume", volume, 0, 1, ctx);
     read_in_range(doc, "length", length, 0, 60, ctx);
     if (length > 0) mix.resize(samples_of(length, sample_rate), 0.0f);
-    for (float& v : mix) v = std::clamp(v * volume, -1.0f, 1.0f);
     auto c = std::make_shared<sound_clip>();
     c->path = std::move(path);
     c->sample_rate = sample_rate;
+    c->length = mix.size();
+    c->outline = !render;
+    if (!render) return c;
+    for (float& v : mix) v = std::clamp(v * volume, -1.0f, 1.0f);
     c->samples = to_pcm16(mix);
     return c;
 }

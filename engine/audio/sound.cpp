@@ -122,9 +122,14 @@ bool read_sound_desc(const json& doc, sound_desc& d, load_context& ctx,
     return true;
 }
 
+std::size_t sample_count(const sound_desc& d, int sample_rate) {
+    if (sample_rate <= 0 || d.length <= 0) return 0;
+    return static_cast<std::size_t>(std::lround(d.length * sample_rate));
+}
+
 std::vector<float> synthesise(const sound_desc& d, int sample_rate) {
-    if (sample_rate <= 0 || d.length <= 0) return {};
-    auto count = static_cast<std::size_t>(std::lround(d.length * sample_rate));
+    std::size_t count = sample_count(d, sample_rate);
+    if (count == 0) return {};
     std::vector<float> out(count);
     noise_source noise(d.seed);
     float held = noise.next();
@@ -191,38 +196,53 @@ std::vector<std::int16_t> resample(const std::vector<std::int16_t>& samples, flo
 float clamp_pitch(float pitch) { return std::clamp(pitch, min_pitch, max_pitch); }
 
 double sound_clip::duration() const {
-    return sample_rate > 0 ? static_cast<double>(samples.size()) / sample_rate : 0.0;
+    return sample_rate > 0 ? static_cast<double>(length) / sample_rate : 0.0;
 }
 
 double sound_clip::duration_at(float pitch) const { return duration() / clamp_pitch(pitch); }
 
 std::shared_ptr<const sound_clip> sound_clip::make(std::string path, const sound_desc& d,
-                                                   int sample_rate) {
+                                                   int sample_rate, bool render) {
     auto c = std::make_shared<sound_clip>();
     c->path = std::move(path);
     c->sample_rate = sample_rate;
-    c->samples = to_pcm16(synthesise(d, sample_rate));
+    if (render) c->samples = to_pcm16(synthesise(d, sample_rate));
+    c->length = render ? c->samples.size() : sample_count(d, sample_rate);
+    c->outline = !render;
     return c;
 }
 
-std::shared_ptr<const sound_clip> sound_clip::load(std::string_view path) {
+namespace {
+
+std::shared_ptr<const sound_clip> load_clip(std::string_view path, bool render) {
     // Keyed by file and rate: opening the device may change the rate clips are rendered at.
     static auto* cache =
         new std::map<std::string, std::shared_ptr<const sound_clip>, std::less<>>();
     int rate = audio::sample_rate();
-    std::string key = assets::file_of(path).string() + "@" + std::to_string(rate);
+    std::string key =
+        assets::file_of(path).string() + (render ? "@" : "@outline@") + std::to_string(rate);
     if (auto it = cache->find(key); it != cache->end()) return it->second;
     std::shared_ptr<const sound_clip> result;
     if (const json* doc = assets::record(path)) {
         load_context ctx(display_name(path));
         sound_desc d;
         if (is_layered(*doc))
-            result = make_layered(std::string(path), *doc, ctx, rate);
+            result = make_layered(std::string(path), *doc, ctx, rate, render);
         else if (read_sound_desc(*doc, d, ctx))
-            result = make(std::string(path), d, rate);
+            result = sound_clip::make(std::string(path), d, rate, render);
     }
     (*cache)[key] = result;
     return result;
+}
+
+}  // namespace
+
+std::shared_ptr<const sound_clip> sound_clip::load(std::string_view path) {
+    return load_clip(path, true);
+}
+
+std::shared_ptr<const sound_clip> sound_clip::load_outline(std::string_view path) {
+    return load_clip(path, false);
 }
 
 void sound_clip::check(std::string_view path) {

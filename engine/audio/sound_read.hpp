@@ -21,6 +21,7 @@ bool read_sound_desc(const nlohmann::json& doc, sound_desc& d, load_context& ctx
 // plain sound or a run of notes (music and jingles).
 bool is_layered(const nlohmann::json& doc);
 std::shared_ptr<const sound_clip> make_layered(std::string path, const nlohmann::json& doc,
-                                               load_context& ctx, int sample_rate);
+                                               load_context& ctx, int sample_rate,
+                                               bool render = true);
 
 }  // namespace engine

@@ -147,6 +147,7 @@ private:
     float written_rotation_ = 0;
     const object* written_parent_ = nullptr;
     std::uint32_t effect_stamp_ = 0;
+    float still_for_ = 0;  // seconds this body has moved slower than Box2D's sleep speeds
     bool releasing_ = false;
     bool warned_ = false;
 };

@@ -114,7 +114,10 @@ void world_state::step(float dt) {
     follow_objects(dt);
     apply_effectors();
     world.Step(dt, velocity_iterations, position_iterations);
-    if (hold_limits_on) hold_limits();
+    if (hold_limits_on) {
+        hold_limits();
+        settle(dt);
+    }
     write_back();
     deliver();
 }

@@ -92,7 +92,7 @@ struct world_state final : b2ContactListener, b2ContactFilter, b2DestructionList
     std::uint32_t effect_stamp = 0;
     bool delivering = false;
     std::vector<std::pair<handle<component>, contact_listener*>> listener_spill;
-    std::vector<b2Body*> side_a, side_b;  // scratch for hold_limits
+    std::vector<b2Body*> side_a, side_b;  // scratch for hold_limits and settle
 
     void add_body(rigidbody& rb);
     void remove_body(rigidbody& rb);
@@ -128,6 +128,7 @@ private:
     body_pose followed_pose(const object& o, Pose& last, std::uint64_t& stamp);
     void apply_effectors();
     void hold_limits();
+    void settle(float dt);
     // The bodies joined to `from` without going through `cut`; false when that side cannot
     // be moved (it holds a body that is not dynamic, reaches `stop`, or is too big).
     static bool collect_side(b2Body* from, const b2Joint* cut, const b2Body* stop,

@@ -50,6 +50,24 @@ std::string one_line(std::string text) {
     return text;
 }
 
+// What one statement may cost, in thousands of SQLite's VM steps. A store of ours needs a
+// few per read or write and a few hundred for the open's checks; a file whose schema loops
+// (a view over an endless recursive query, say) is stopped here instead of hanging the game.
+constexpr int step_budget = 20000;
+
+int spend(void* left) { return --*static_cast<int*>(left) < 0; }
+
+// A store's file comes from disk and may hold anything SQLite can parse: its schema runs
+// nothing of its own (no views, no triggers, no functions it names), and every statement
+// is stopped once it has used up `left`.
+void distrust_schema(sqlite3* db, int* left) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_progress_handler(db, 1000, &spend, left);
+}
+
 // A WAL this long (in pages) is folded back into the file by the checkpoint thread.
 constexpr int checkpoint_pages = 1000;
 
@@ -150,7 +168,8 @@ std::optional<fs::path> set_aside(const fs::path& file, std::string& why) {
 // no read transaction stays open to block checkpoints.
 class bound {
 public:
-    bound(sqlite3_stmt* statement, std::string_view key) : statement_(statement) {
+    bound(sqlite3_stmt* statement, std::string_view key, int& budget) : statement_(statement) {
+        budget = step_budget;
         // A null pointer would bind SQL NULL instead of the empty key.
         const char* text = key.data() ? key.data() : "";
         sqlite3_bind_text64(statement_, 1, text, key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -175,6 +194,7 @@ struct prefs::impl {
     sqlite3_stmt* erase = nullptr;
     sqlite3_stmt* wipe = nullptr;
     fs::path file;
+    mutable int budget = step_budget;
 
     impl() = default;
     impl(const impl&) = delete;
@@ -204,6 +224,7 @@ struct prefs::impl {
     }
 
     failure run(const char* sql) const {
+        budget = step_budget;
         const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
         return rc == SQLITE_OK ? failure{} : fail(rc);
     }
@@ -211,6 +232,7 @@ struct prefs::impl {
     // The first column of the first row of `sql`, as text.
     failure first_text(const char* sql, std::string& out) const {
         sqlite3_stmt* s = nullptr;
+        budget = step_budget;
         int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
         if (rc == SQLITE_OK) {
             rc = sqlite3_step(s);
@@ -249,21 +271,22 @@ struct prefs::impl {
             nullptr);
         if (rc != SQLITE_OK) return fail(rc);
         sqlite3_busy_timeout(db, busy_timeout_ms);
+        distrust_schema(db, &budget);
         if (on_disk && sqlite3_db_readonly(db, "main") == 1)
             return {SQLITE_READONLY, "the file cannot be written"};
         // A store we end up rejecting must keep its WAL: closing would otherwise fold the WAL
         // into the file, or delete it, and the set-aside copy would lose its last commits.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-        // The first read of the schema is where SQLite looks at the file's bytes at all.
-        std::string tables;
-        if (auto f = first_text("SELECT count(*) FROM sqlite_master WHERE type = 'table'", tables))
-            return f;
+        // The first read of the schema is where SQLite looks at the file's bytes at all. Only
+        // a schema with nothing in it is a store not yet written.
+        std::string entries;
+        if (auto f = first_text("SELECT count(*) FROM sqlite_master", entries)) return f;
         std::string check;
         if (auto f = first_text("PRAGMA quick_check", check)) return f;
         if (check != "ok") return {SQLITE_CORRUPT, "integrity check failed: " + check, true};
 
-        if (tables == "0") {
+        if (entries == "0") {
             if (auto f = run("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, "
                              "value INTEGER NOT NULL) WITHOUT ROWID"))
                 return f;
@@ -310,11 +333,14 @@ struct prefs::impl {
         bool ok = sqlite3_open_v2(name.c_str(), &source,
                                   SQLITE_OPEN_READONLY | (wal ? 0 : SQLITE_OPEN_URI),
                                   nullptr) == SQLITE_OK;
+        int source_budget = step_budget;
+        if (ok) distrust_schema(source, &source_budget);
         sqlite3_stmt* rows = nullptr;
         ok = ok && sqlite3_prepare_v2(source, "SELECT key, value FROM prefs", -1, &rows, nullptr) ==
                        SQLITE_OK;
         int rc = SQLITE_DONE;
         while (ok && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+            budget = step_budget;
             const auto* key = static_cast<const char*>(sqlite3_column_blob(rows, 0));
             const auto size = static_cast<sqlite3_uint64>(sqlite3_column_bytes(rows, 0));
             sqlite3_bind_text64(upsert, 1, key ? key : "", size, SQLITE_TRANSIENT, SQLITE_UTF8);
@@ -483,7 +509,7 @@ const fs::path& prefs::file() const { return impl_->file; }
 
 bool prefs::has(std::string_view key) const {
     if (!impl_->select) return false;
-    bound use(impl_->select, key);
+    bound use(impl_->select, key, impl_->budget);
     const int rc = sqlite3_step(impl_->select);
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE)
@@ -494,7 +520,7 @@ bool prefs::has(std::string_view key) const {
 
 std::int32_t prefs::get(std::string_view key, std::int32_t fallback) const {
     if (!impl_->select) return fallback;
-    bound use(impl_->select, key);
+    bound use(impl_->select, key, impl_->budget);
     const int rc = sqlite3_step(impl_->select);
     if (rc == SQLITE_DONE) return fallback;
     if (rc != SQLITE_ROW) {
@@ -519,7 +545,7 @@ void prefs::set(std::string_view key, std::int32_t value) {
         log::error("prefs: could not save " + what() + ": no store is open");
         return;
     }
-    bound use(impl_->upsert, key);
+    bound use(impl_->upsert, key, impl_->budget);
     sqlite3_bind_int64(impl_->upsert, 2, value);
     if (sqlite3_step(impl_->upsert) != SQLITE_DONE)
         log::error("prefs: could not save " + what() + " in " + impl_->where() + ": " +
@@ -528,7 +554,7 @@ void prefs::set(std::string_view key, std::int32_t value) {
 
 void prefs::remove(std::string_view key) {
     if (!impl_->erase) return;
-    bound use(impl_->erase, key);
+    bound use(impl_->erase, key, impl_->budget);
     if (sqlite3_step(impl_->erase) != SQLITE_DONE)
         log::error("prefs: could not remove " + in_quotes(key) + " from " + impl_->where() + ": " +
                    impl_->last_error());
@@ -536,6 +562,7 @@ void prefs::remove(std::string_view key) {
 
 void prefs::clear() {
     if (!impl_->wipe) return;
+    impl_->budget = step_budget;
     if (sqlite3_step(impl_->wipe) != SQLITE_DONE)
         log::error("prefs: could not clear " + impl_->where() + ": " + impl_->last_error());
     sqlite3_reset(impl_->wipe);

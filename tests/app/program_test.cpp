@@ -126,7 +126,8 @@ TEST(program, bad_arguments_get_one_line_and_exit_code_2) {
     for (const char* args :
          {"--seconds", "--seconds -1", "--seed x", "--level two", "--frobnicate", "--autoplay=2",
           "--screenshot @3", "--screenshot a.png@soon", "--size 1600", "--size 0x720",
-          "--size 1600x720x2", "--headless=1", "--check-assets=1", "--timing=yes", "--help=me"}) {
+          "--size 1600x720x2", "--headless=1", "--check-assets=1", "--timing=yes", "--help=me",
+          "--test-level", "--test-level parade --level 0"}) {
         auto r = run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
@@ -190,6 +191,9 @@ TEST(program, a_run_that_cannot_start_says_why_in_one_line_and_fails) {
         {"--headless --level 99999", "", "--level 99999: there are", 2},
         {"--headless --scene nope", "", "no scene \"nope\"", 2},
         {"--headless --scene ../lvls/1", "", "no scene \"../lvls/1\"", 2},
+        {"--headless --test-level nope", "", "no test level \"nope\"", 2},
+        {"--headless --test-level ../lvls/1", "", "no test level \"../lvls/1\"", 2},
+        {"--headless --test-level .", "", "no test level \".\"", 2},
         {"--headless --level 1", no_assets, "no assets at", 1},
         {"--check-assets", no_assets, "no assets at", 1},
         {"--headless --data-dir " + (dir / "a-file").string(), "", "as the data folder", 1},

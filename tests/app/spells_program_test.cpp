@@ -54,6 +54,24 @@ TEST(item_option, strike_arrows_pass_through_several_units_and_triple_arrows_fly
     EXPECT_EQ(triple["spells"]["strike_passes"], 0);
 }
 
+// The parade brings one of every enemy kind, each alone, so whatever the level is numbered
+// in the campaign, the run plays its waves and not that level's.
+TEST(test_level_option, plays_the_parade_in_place_of_a_campaign_level) {
+    auto r = run_program(
+        "--headless --test-level parade --level 3 --autoplay=1 --seed 1 "
+        "--seconds 40 --report - --item bow-light",
+        "", output::standard_only);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["errors"], 0);
+    EXPECT_EQ(report["level"], 3);
+    // Sixteen enemies and a ram, which counts four; the first kinds fall in their order.
+    EXPECT_EQ(report["kill_target"], 20);
+    for (const char* kind : {"swordm", "spearm"})
+        EXPECT_EQ(report["kills_by_kind"].value(kind, 0), 1) << kind;
+    EXPECT_GT(report["spells"]["damage"].value("light", 0.0), 0);
+}
+
 TEST(item_option, an_unknown_item_gets_one_line_and_exit_code_2) {
     auto r = run_program("--headless --level 1 --item bow-nothing", "", output::both);
     EXPECT_EQ(r.status, 2);

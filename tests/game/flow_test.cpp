@@ -162,21 +162,34 @@ TEST_F(flow, ok_on_the_enemy_viewer_resumes_what_it_paused) {
     EXPECT_TRUE(king::isPause);
 }
 
-TEST_F(flow, one_background_is_shown_at_random_unless_one_is_selected) {
+TEST_F(flow, each_stage_shows_its_own_backdrop_unless_a_background_is_selected) {
     start();
     engine::object* backs = scene->find("camera")->find_child("#backs");
-    std::set<int> seen;
-    for (int k = 0; k < 30; ++k) {
-        king::changeBackground();
-        int active = 0;
+    auto shown = [&] {
+        std::vector<std::string> active;
         for (int c = 0; c < backs->child_count(); ++c)
-            if (backs->child(c)->active_self()) {
-                ++active;
-                seen.insert(c);
-            }
-        EXPECT_EQ(active, 1);
+            if (backs->child(c)->active_self()) active.push_back(backs->child(c)->name());
+        return active;
+    };
+    struct row {
+        int level, levels;
+        const char* look;
+    };
+    const row rows[] = {{0, 60, "meadow"},  {1, 60, "meadow"},  {20, 60, "meadow"},
+                        {21, 60, "siege"},  {40, 60, "siege"},  {41, 60, "wastes"},
+                        {60, 60, "wastes"}, {75, 60, "wastes"}, {3, 6, "siege"},
+                        {6, 6, "wastes"},   {1, 0, "meadow"}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.level) + " of " + std::to_string(r.levels));
+        king::maxLevels = r.levels;
+        king::currentLevel = r.level;
+        // Whatever the random source holds, a level looks the same every time.
+        for (int seed : {1, 2, 3}) {
+            engine::random::seed(seed);
+            king::changeBackground();
+            EXPECT_EQ(shown(), (std::vector<std::string>{r.look}));
+        }
     }
-    EXPECT_EQ(seen.size(), 3u);
 
     auto chosen = std::make_shared<game::itemType>();
     chosen->name = "night";

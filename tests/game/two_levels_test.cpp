@@ -47,7 +47,10 @@ protected:
             world.add_system(input);
             EXPECT_TRUE(engine::assets::load_scene("scenes/main", world));
             std::string error;
-            EXPECT_TRUE(game::boot(world, {1, 0.8f, ""}, error)) << error;
+            game::boot_options options;
+            options.level = 1;
+            options.autoplay = 0.8f;
+            EXPECT_TRUE(game::boot(world, options, error)) << error;
             for (int frame = 0; frame < 60 * 120 && !game::finished(); ++frame) {
                 world.step(1.0 / 60);
                 if (end == ending::loss && frame == 60 * 6)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "contracts/perom.hpp"
 #include "engine/anim/clip_animation.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/object.hpp"
@@ -20,6 +21,7 @@
 #include "engine/ui/ui_scroll_view.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "game/autoplay.hpp"
+#include "game/autoplay_judge.hpp"
 #include "game/game_fixture.hpp"
 #include "game/king.hpp"
 #include "game/screen_reader.hpp"
@@ -381,6 +383,44 @@ TEST_F(screens, the_built_in_player_taps_what_a_person_would) {
         EXPECT_EQ(autoplay::choose_tap(c.seen, c.paged_back), c.tap) << c.tap;
 }
 
+TEST_F(screens, the_built_in_player_reads_the_gold_and_the_market_cards_off_the_screen) {
+    king::setGold(437);
+    tap(*screen("form_main").find_child("market"));
+    step();
+    seen_screen seen = read_screen(*world);
+    EXPECT_EQ(gold_shown(seen), 437);
+    auto tiles = read_tiles(seen);
+    ASSERT_FALSE(tiles.empty());
+    auto lower = [](std::string n) {
+        for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return n;
+    };
+    int checked = 0;
+    for (const seen_tile& t : tiles) {
+        if (t.soon) {  // a card of things to come names nothing
+            ++checked;
+            EXPECT_TRUE(t.locked);
+            continue;
+        }
+        for (const auto& it : king::items) {
+            if (it->group == item_groups::UNIT || it->hide || lower(it->shownName) != t.name)
+                continue;
+            ++checked;
+            item_status st = it->status();
+            EXPECT_EQ(t.price.has_value(), st == item_status::unlocked) << t.name;
+            if (t.price) {
+                EXPECT_EQ(*t.price, it->cost) << t.name;
+            }
+            EXPECT_EQ(t.locked, st == item_status::blocked || st == item_status::soon) << t.name;
+            EXPECT_EQ(t.selected, st == item_status::selected) << t.name;
+            if (st == item_status::blocked) {
+                EXPECT_EQ(t.opens_at, it->unlock_at) << t.name;
+            }
+        }
+    }
+    EXPECT_EQ(checked, static_cast<int>(tiles.size())) << "every card names a catalogue item";
+}
+
 TEST_F(screens, the_settings_button_opens_the_settings_screen_and_hides_without_one) {
     engine::object& settings = *screen("form_main").find_child("settings");
     ASSERT_TRUE(settings.active_self()) << "the scene has a settings screen";
@@ -417,6 +457,16 @@ TEST_F(screens, the_settings_button_opens_the_sound_settings_which_save_each_tap
          {game::sound_settings::key_sound_on, game::sound_settings::key_music_volume})
         engine::prefs::global().remove(key);
     game::sound_settings::reset();
+}
+
+// The frame-rate monitor lives in the main scene, so the quality switches follow the device.
+TEST_F(screens, the_main_scene_turns_the_quality_switches_down_on_a_slow_device_and_up_again) {
+    for (int i = 0; i < 45; ++i) world->step(1.0 / 30);
+    EXPECT_FALSE(perom::enable_fading);
+    EXPECT_NEAR(perom::die_lasting_factor, 0.5f, 0.02f);
+    seconds(2.5);
+    EXPECT_TRUE(perom::enable_fading);
+    EXPECT_NEAR(perom::die_lasting_factor, 1.0f, 0.02f);
 }
 
 }  // namespace

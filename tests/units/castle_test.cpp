@@ -136,6 +136,30 @@ TEST_F(castle_death, the_castle_falls_kills_the_guard_once_and_the_level_is_lost
     EXPECT_EQ(CameraShocker::velocity, c.kill_shock) << "shaken once";
 }
 
+TEST_F(castle_death, every_part_of_a_fallen_castle_comes_to_rest_above_the_ground) {
+    for (const char* kind : {"units/castle", "units/castle_stone", "units/castle_fort"}) {
+        SCOPED_TRACE(kind);
+        engine::object& g = ground(0);
+        castle& c = spawn_unit<castle>(kind, {0, 0});
+        run(0.1);
+        ASSERT_FALSE(c.bricks.empty());
+        c.take_damage(c.max_health);
+        run(4);
+        for (auto& b : c.bricks) {
+            ASSERT_TRUE(b);
+            EXPECT_TRUE(b->m_leaved);
+            EXPECT_LT(b->owner().position().y, 8) << b->owner().name() << " never came down";
+            // Nothing drawn on a fallen piece, a gate or a banner on it too, lies underground.
+            for (engine::sprite* sp : b->owner().get_components_in_children<engine::sprite>())
+                EXPECT_GT(sp->owner().position().y, 0)
+                    << b->owner().name() << "/" << sp->owner().name();
+        }
+        engine::destroy(c.owner());
+        engine::destroy(g);
+        run(0.1);
+    }
+}
+
 TEST_F(castle_death, a_castle_falling_after_its_guard_leaves_the_body_alone) {
     castle& c = spawn_unit<castle>("units/castle_stone");
     man& guard = spawn_unit<man>("units/guard", engine::vec2{c.player_spawn_point().xy()});

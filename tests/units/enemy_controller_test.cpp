@@ -80,6 +80,26 @@ TEST_F(enemy_controller_test, walks_until_in_range_then_stops_and_reports_reachi
     EXPECT_EQ(e.reach->reached.size(), 1u);
 }
 
+TEST_F(enemy_controller_test, enemies_arriving_at_the_wall_spread_out_and_all_fight) {
+    auto& t = target_at(0);
+    std::vector<enemy> crowd;
+    for (int k = 0; k < 3; ++k) crowd.push_back(enemy_at(t, 0.5f + 1.5f * static_cast<float>(k)));
+    steps(600);
+    const float front = t.distance_bounds().max().x;
+    for (const enemy& e : crowd) {
+        SCOPED_TRACE(e.u->owner().position().x);
+        EXPECT_EQ(e.u->life_state.rfind("rt", 0), 0u);
+        EXPECT_LE(info::distance(*e.u, t), e.u->range);
+        EXPECT_FALSE(e.w->attacks.empty());
+        EXPECT_GE(e.u->distance_bounds().center.x, front) << "never walks into the target";
+    }
+    for (std::size_t i = 0; i < crowd.size(); ++i)
+        for (std::size_t j = i + 1; j < crowd.size(); ++j)
+            EXPECT_GT(std::abs(crowd[i].u->owner().position().x - crowd[j].u->owner().position().x),
+                      0.2f)
+                << i << " and " << j << " stand on one spot";
+}
+
 TEST_F(enemy_controller_test, speed_factor_scales_the_walk) {
     auto& t = target_at(0);
     enemy e = enemy_at(t, 5, 2);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "contracts/bow_config.hpp"
+#include "contracts/feel.hpp"
 #include "contracts/perom.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/colliders.hpp"
@@ -17,6 +18,7 @@
 #include "shot_fixture.hpp"
 #include "units/damage_markers.hpp"
 #include "units/trigger.hpp"
+#include "weapons/hit_sound.hpp"
 
 using namespace game;
 using namespace weapons_test;
@@ -134,6 +136,13 @@ TEST_F(arrows, where_it_strikes_decides_the_damage) {
         EXPECT_EQ(king::totalHeadShots(), r.head_shot ? 1 : 0) << r.collider;
         EXPECT_TRUE(a.stuck());
         EXPECT_EQ(a.rbs[1]->owner().parent(), u.owner().find(r.collider));
+        // What the player is shown of the hit: the damage dealt and whether it was the head.
+        std::vector<feel_note> notes;
+        feel::take(notes);
+        ASSERT_EQ(notes.size(), 1u) << r.collider;
+        EXPECT_EQ(notes[0].what, feel_note::kind::hit);
+        EXPECT_NEAR(notes[0].amount, r.damage, 1e-4) << r.collider;
+        EXPECT_EQ(notes[0].head, r.head_shot) << r.collider;
     }
 }
 
@@ -155,6 +164,42 @@ TEST_F(arrows, an_enemy_arrow_wounds_but_changes_no_player_statistics) {
     EXPECT_NEAR(damage_taken(u), 4, 1e-4);
     EXPECT_EQ(king::totalHitArrow(), 0);
     EXPECT_EQ(king::totalHeadShots(), 0);
+}
+
+TEST_F(arrows, an_enemy_arrow_leaves_nothing_for_the_player_to_read) {
+    feel::reset();
+    unit& u = target({3, 0}, {"head/shape"});
+    touch(make_arrow("", engine::physics_layers::enemy_projectile), collider_at(u, "head/shape"));
+    std::vector<feel_note> notes;
+    feel::take(notes);
+    EXPECT_TRUE(notes.empty());
+}
+
+TEST_F(arrows, a_plain_arrow_sounds_like_what_it_struck) {
+    struct row {
+        const char* on;  // where the hit_sound sits: "" none, "root" or "body"
+        const char* ability;
+        const char* heard;
+    };
+    const row rows[] = {
+        {"", "", "arrow_hit1"},
+        {"root", "", "arrow flesh"},
+        {"body", "", "arrow wood"},
+        {"root", "fire", "fire ground"},  // an ability's own sound comes first
+    };
+    engine::log::capture quiet;  // no fire spell among the test assets
+    for (const row& r : rows) {
+        counted_sound::plays().clear();
+        unit& u = target({3, 0}, {"body"});
+        if (std::string(r.on) == "root") u.owner().add_component<hit_sound>().sound = "arrow flesh";
+        if (std::string(r.on) == "body")
+            u.owner().find("body")->add_component<hit_sound>().sound = "arrow wood";
+        touch(make_arrow(r.ability), collider_at(u, "body"));
+        EXPECT_EQ(counted_sound::plays(), (std::map<std::string, int>{{r.heard, 1}}))
+            << r.on << " " << r.ability;
+        engine::destroy(u.owner());
+        frames(1);
+    }
 }
 
 TEST_F(arrows, a_blocker_destroys_the_arrow_at_once_with_nothing_else) {

@@ -45,8 +45,9 @@ inline json test_info(json extra = json::object()) {
 }
 
 inline const std::vector<std::string> shot_sounds{
-    "bow attack",    "arrow_hit1",   "strikeSound", "fire ground", "fire shoot", "fire unit",
-    "strike ground", "strike shoot", "strike unit", "one",         "two"};
+    "bow attack", "arrow_hit1",    "strikeSound",  "fire ground", "fire shoot",
+    "fire unit",  "strike ground", "strike shoot", "strike unit", "one",
+    "two",        "arrow flesh",   "arrow wood"};
 
 class shot_world : public weapons_world {
 protected:

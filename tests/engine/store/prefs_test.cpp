@@ -330,6 +330,19 @@ std::string damaged_store() {
     return bytes;
 }
 
+// Never ends when read: each row of the endless count is looked at and none is kept.
+constexpr const char* endless_rows =
+    "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+    "SELECT 'gold', x FROM n WHERE x < 0";
+
+// A database whose "prefs" is a view over an endless query.
+std::string endless_view() {
+    temp_dir scratch;
+    const fs::path file = scratch.path() / "prefs.sqlite";
+    run_sql(file, (std::string("CREATE VIEW prefs (key, value) AS ") + endless_rows).c_str());
+    return read_file(file).value_or("");
+}
+
 TEST(Prefs, BadStoreIsSetAsideAndAFreshOneOpened) {
     std::string garbage(3000, '\0');
     std::mt19937 random(7);
@@ -349,6 +362,7 @@ TEST(Prefs, BadStoreIsSetAsideAndAFreshOneOpened) {
         {"a database without our table", foreign_database(false)},
         {"a crashed database without our table", foreign_database(true)},
         {"a folder where the file should be", {{"/inside.txt", "keep me"}}},
+        {"a view that never ends in place of our table", {{"", endless_view()}}},
     };
 
     for (const auto& r : rows) {
@@ -456,6 +470,28 @@ TEST(Prefs, AStoreThatCannotBeReadOrWrittenStaysWhereItIsUntouched) {
         EXPECT_EQ(again.get("gold"), 4321);
         EXPECT_TRUE(cap.entries().empty());
     }
+}
+
+TEST(Prefs, AStoreWhoseSchemaWouldRunForeverStillPlays) {
+    temp_dir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    prefs(file).set("gold", 4321);
+    const std::string spin = std::string("SELECT count(*) FROM (") + endless_rows + ");";
+    for (const char* when : {"INSERT", "UPDATE", "DELETE"})
+        run_sql(file, (std::string("CREATE TRIGGER spin_") + when + " AFTER " + when +
+                       " ON prefs BEGIN " + spin + " END;")
+                          .c_str());
+
+    engine::log::capture cap;
+    prefs store;
+    ASSERT_TRUE(store.open(file));
+    EXPECT_EQ(store.get("gold"), 4321);
+    store.set("gold", 4322);
+    store.set("kills", 7);
+    store.remove("kills");
+    EXPECT_EQ(store.get("gold"), 4322);
+    EXPECT_FALSE(store.has("kills"));
+    EXPECT_TRUE(cap.messages(log_level::error).empty());
 }
 
 TEST(Prefs, TheMessageForADamagedStoreIsOneLine) {

@@ -1,0 +1,70 @@
+// The whole loop from the outside: the built-in player starts at the main menu, plays, shops,
+// and a second program on the same data folder starts from what the first one bought.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/store/prefs.hpp"
+#include "support/run_program.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+nlohmann::json play(const std::string& args) {
+    auto r =
+        test_support::run_program("--headless --seed 1 --report - " + args, "",
+                                  test_support::output::standard_only, ARROWKEEP_RELEASE_BINARY);
+    EXPECT_EQ(r.status, 0) << r.out;
+    return nlohmann::json::parse(r.out, nullptr, false);
+}
+
+TEST(loop_program, the_player_buys_and_upgrades_and_a_second_run_goes_on_from_the_store) {
+    fs::path data = fs::temp_directory_path() / ("arrowkeep-loop-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    const std::string on_data = " --data-dir " + data.string();
+
+    nlohmann::json first = play("--autoplay --seconds 240" + on_data);
+    ASSERT_FALSE(first.is_discarded());
+    EXPECT_EQ(first["errors"], 0);
+    EXPECT_EQ(first["screens_shown"][0], "form_main");
+    ASSERT_FALSE(first["purchases"].empty()) << first["results"];
+    ASSERT_FALSE(first["upgrades"].empty()) << first["results"];
+    EXPECT_FALSE(first["levels_won"].empty());
+    EXPECT_GT(first["ads"]["rewards_paid"].get<int>(), 0) << "the offers were taken";
+
+    // The store holds what was bought, its selection and its upgrade.
+    int gold_saved = 0;
+    {
+        engine::prefs saved(data / "prefs.sqlite");
+        gold_saved = saved.get("gaegoepipg", -1);
+        for (const auto& p : first["purchases"]) {
+            std::string name = p["item"];
+            EXPECT_EQ(saved.get("item_" + name, 0), 1) << name;
+            EXPECT_TRUE(saved.has("select_" + name)) << name;
+            EXPECT_EQ(saved.get("select_" + name, 0) > 0, first["items"][name]["selected"]) << name;
+        }
+        for (const auto& u : first["upgrades"]) {
+            std::string name = u["item"];
+            EXPECT_EQ(saved.get("it_" + name, 0), first["items"][name]["upgrade"]) << name;
+        }
+    }
+
+    // A second program on the same folder starts at the menu with that progress.
+    nlohmann::json second = play("--seconds 1" + on_data);
+    ASSERT_FALSE(second.is_discarded());
+    EXPECT_EQ(second["screens_shown"][0], "form_main");
+    EXPECT_EQ(second["unlocked_level"], first["unlocked_level"]);
+    EXPECT_EQ(second["gold"], gold_saved);
+    for (const auto& p : first["purchases"]) {
+        std::string name = p["item"];
+        EXPECT_EQ(second["items"][name], first["items"][name]) << name;
+    }
+    fs::remove_all(data);
+}
+
+}  // namespace
