@@ -27,6 +27,8 @@ namespace {
 constexpr engine::vec2 down_point{900, 300};
 // How long a shot is drawn before it is let go.
 constexpr int draw_frames = 12;
+// From this skill on the player lets an arrow land before it shoots the same enemy again.
+constexpr float patient_skill = 0.9f;
 
 bool on_screen(engine::vec2 p) {
     bounds view = info::world_rect();
@@ -53,6 +55,8 @@ engine::vec2 autoplay::aim_for(engine::vec2 from, engine::vec2 to, float v, floa
 
 bool autoplay::pick_target(engine::vec2& where, engine::vec2& velocity) {
     bool found = false;
+    double now = engine::time::now();
+    std::erase_if(covered_, [&](const auto& c) { return c.second <= now; });
     float best = 1e9f;
     engine::vec2 guard =
         king::currentGuard ? king::currentGuard->owner().position().xy() : engine::vec2{};
@@ -63,6 +67,7 @@ bool autoplay::pick_target(engine::vec2& where, engine::vec2& velocity) {
         engine::vec2 p = u->world_bounds().center.xy();
         if (!on_screen(p)) continue;
         seen[u] = p;
+        if (covered_.count(u)) continue;
         float d = engine::distance(p, guard);
         if (d < best) {
             best = d;
@@ -73,6 +78,7 @@ bool autoplay::pick_target(engine::vec2& where, engine::vec2& velocity) {
                            ? (p - last->second) / static_cast<float>(dt)
                            : engine::vec2{};
             found = true;
+            target_ = u;
         }
     }
     last_seen_ = std::move(seen);
@@ -239,9 +245,9 @@ void autoplay::on_update() {
     float g = std::fabs(world ? world->gravity().y : -9.81f) * f.gravity_scale;
     engine::vec2 aim_point = target;
     engine::vec2 dir = aim_for(from, aim_point, speed, g);
+    float flight_time = 0;
     for (int i = 0; i < 2 && seen; ++i) {
-        float flight_time =
-            std::fabs(aim_point.x - from.x) / std::max(0.1f, speed * std::fabs(dir.x));
+        flight_time = std::fabs(aim_point.x - from.x) / std::max(0.1f, speed * std::fabs(dir.x));
         aim_point = target + velocity * flight_time;
         dir = aim_for(from, aim_point, speed, g);
     }
@@ -254,6 +260,8 @@ void autoplay::on_update() {
         engine::input::script::touch_move_canvas(finger_);
         return;
     }
+    // A sure hand waits to see where its arrow lands before it shoots that enemy again.
+    if (seen && skill >= patient_skill) covered_[target_] = engine::time::now() + flight_time + 0.3;
     engine::input::script::touch_up_canvas(finger_);
     state_ = state::waiting;
     wait_ = engine::lerp(1.2f, 0.1f, skill) + engine::random::value() * 0.2f;

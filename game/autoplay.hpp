@@ -46,6 +46,8 @@ private:
     engine::vec2 finger_;
     float angle_error_ = 0;
     std::map<const void*, engine::vec2> last_seen_;
+    const void* target_ = nullptr;           // the enemy the aim follows
+    std::map<const void*, double> covered_;  // enemies with an arrow on its way, until when
     bool tapping_ = false;
     engine::vec2 tap_at_;
     int swipe_frame_ = -1;  // frames into a swipe, -1 when none runs

@@ -199,6 +199,9 @@ void feedback::on_update() {
         t->color.a = r.color.a * std::clamp(2 * (1 - k), 0.0f, 1.0f);
         if (r.age >= r.life) t->owner().set_active(false);
     }
+    // A box that stops time (the pause, a new enemy's card) is not to be read through a
+    // banner: the moment is over.
+    if (stopped) head_left_ = result_left_ = 0;
     step_banner(head_banner_, head_left_, dt);
     if (engine::object* b = result_banner_.get(); b && b->active_self()) {
         // Gone as soon as the result panel is up, so it never covers the panel's buttons.

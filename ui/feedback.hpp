@@ -11,6 +11,7 @@
 // time, which headless runs step by a constant frame, so a seed still repeats a run.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "contracts/feel.hpp"
@@ -43,8 +44,6 @@ public:
     };
 
     const std::array<rising, rising_texts>& texts() const { return texts_; }
-    // Seconds of slow motion left (real time); 0 when time runs at its own speed.
-    float slow_left() const { return slow_left_; }
 
     void on_start() override;
     void on_update() override;

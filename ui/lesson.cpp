@@ -83,15 +83,24 @@ void lesson::on_start() {
     engine::object& root = owner_scene().create("#aim guide");
     guide_root_ = &root;
     for (int k = 0; k < guide_dots; ++k) {
+        // A light dot in a dark rim, seen on a day sky and a night one alike.
         engine::object& dot = owner_scene().create("dot", &root);
-        auto& s = dot.add_component<engine::sprite>();
-        s.shape = engine::sprite_shape::circle;
         float size = 0.34f - 0.016f * static_cast<float>(k);
+        auto& rim = dot.add_component<engine::sprite>();
+        rim.shape = engine::sprite_shape::circle;
+        rim.size = {size + 0.1f, size + 0.1f};
+        rim.color = engine::color{0.12f, 0.08f, 0.05f, 1};
+        rim.sorting_layer = "effects";
+        rim.order = 5;
+        engine::object& light = owner_scene().create("light", &dot);
+        auto& s = light.add_component<engine::sprite>();
+        s.shape = engine::sprite_shape::circle;
         s.size = {size, size};
         s.color = engine::color{1, 0.97f, 0.85f, 1};
         s.sorting_layer = "effects";
         s.order = 6;
         dots_.emplace_back(&s);
+        rims_.emplace_back(&rim);
     }
     root.set_active(false);
 }
@@ -150,9 +159,11 @@ void lesson::show_guide(bow* b) {
     for (int k = 0; k < guide_dots; ++k) {
         engine::sprite* s = dots_[static_cast<std::size_t>(k)].get();
         if (!s) continue;
-        s->owner().set_position(l->after_steps((k + 1) * steps_between_dots));
+        s->owner().parent()->set_position(l->after_steps((k + 1) * steps_between_dots));
         float along = static_cast<float>(k) / static_cast<float>(guide_dots);
         s->color.a = strength * (0.95f - 0.65f * along);
+        if (engine::sprite* rim = rims_[static_cast<std::size_t>(k)].get())
+            rim->color.a = s->color.a * 0.6f;
     }
 }
 

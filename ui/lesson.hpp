@@ -59,7 +59,7 @@ private:
 
     engine::handle<engine::object> hand_root_, hand_, ring_;
     engine::handle<engine::object> guide_root_;
-    std::vector<engine::handle<engine::sprite>> dots_;
+    std::vector<engine::handle<engine::sprite>> dots_, rims_;
     float clock_ = 0;
     bool hand_on_ = false, guide_on_ = false;
 };

@@ -17,6 +17,7 @@
 #include "engine/render/sprite.hpp"
 #include "units/castle.hpp"
 #include "units/fading.hpp"
+#include "units/hit_sound.hpp"
 #include "units/man.hpp"
 #include "units/spell_agent.hpp"
 #include "units/spell_record.hpp"
@@ -90,6 +91,7 @@ void register_units_components() {
     man_fields(m);
     r.add<player_man_fixer>("player_man_fixer");
     r.add<spell_agent>("spell_agent");
+    r.add<hit_sound>("hit_sound").field("sound", &hit_sound::sound);
 
     auto c = r.add<castle>("castle");
     unit_fields(c)

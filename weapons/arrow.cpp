@@ -22,12 +22,12 @@
 #include "engine/render/sprite.hpp"
 #include "engine/time/clock.hpp"
 #include "units/damage_markers.hpp"
+#include "units/hit_sound.hpp"
 #include "units/man.hpp"
 #include "units/spell_record.hpp"
 #include "units/trigger.hpp"
 #include "units/unit.hpp"
 #include "weapons/drawn_pose.hpp"
-#include "weapons/hit_sound.hpp"
 
 namespace game {
 

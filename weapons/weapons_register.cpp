@@ -10,7 +10,6 @@
 #include "weapons/effect_life.hpp"
 #include "weapons/effect_script.hpp"
 #include "weapons/expl.hpp"
-#include "weapons/hit_sound.hpp"
 #include "weapons/meta_pivot.hpp"
 #include "weapons/shot_rehearsal.hpp"
 #include "weapons/weapons_asset_checks.hpp"
@@ -48,7 +47,6 @@ void register_weapons_components() {
         .field("strikeMaxCount", &arrow::strikeMaxCount)
         .field("damage", &arrow::damage)
         .field("ability", &arrow::ability);
-    r.add<hit_sound>("hit_sound").field("sound", &hit_sound::sound);
     r.add<expl>("expl")
         .field("damage", &expl::damage)
         .field("radius", &expl::radius)

@@ -13,7 +13,10 @@ void painter::clear() {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
-    for (std::size_t i = 0; i < batches_in_use_; ++i) batch_indices_[i].clear();
+    for (std::size_t i = 0; i < batches_in_use_; ++i) {
+        batch_indices_[i].clear();
+        batch_shapes_[i].clear();
+    }
     batches_in_use_ = 0;
     batch_boxes_.clear();
     shape_.clear();
@@ -32,6 +35,19 @@ void painter::use(void* texture) {
     shape_texture_ = texture;
     shape_first_vertex_ = static_cast<int>(vertices_.size());
     shape_.clear();
+}
+
+// Whether something of the batch may lie under `b`. Shape by shape, so that a label on each of
+// a row of buttons does not stop the next button's label from joining the first one's batch;
+// a batch of very many shapes answers by its outline alone.
+bool painter::covers(std::size_t batch, const box& b) const {
+    if (!batch_boxes_[batch].overlaps(b)) return false;
+    const auto& shapes = batch_shapes_[batch];
+    constexpr std::size_t most_tested = 64;
+    if (shapes.size() > most_tested) return true;
+    for (const box& s : shapes)
+        if (s.overlaps(b)) return true;
+    return false;
 }
 
 void painter::end_shape() {
@@ -65,18 +81,22 @@ void painter::end_shape() {
             target = j;
             break;
         }
-        if (batch_boxes_[j].overlaps(b)) break;
+        if (covers(j, b)) break;
     }
     if (target == batches_.size()) {
         batches_.push_back({layer_, shape_texture_, clip_, 0, 0});
         batch_boxes_.push_back(b);
-        if (batch_indices_.size() < batches_.size()) batch_indices_.emplace_back();
+        if (batch_indices_.size() < batches_.size()) {
+            batch_indices_.emplace_back();
+            batch_shapes_.emplace_back();
+        }
         batches_in_use_ = batches_.size();
     } else {
         box& into = batch_boxes_[target];
         into = {std::min(into.x0, b.x0), std::min(into.y0, b.y0), std::max(into.x1, b.x1),
                 std::max(into.y1, b.y1)};
     }
+    batch_shapes_[target].push_back(b);
     auto& list = batch_indices_[target];
     list.insert(list.end(), shape_.begin(), shape_.end());
     batches_[target].index_count += static_cast<int>(shape_.size());

@@ -4,7 +4,7 @@
 // form one batch, which the backend sends as one draw call. Shapes are given in local
 // coordinates and mapped to pixels (top-left origin, y down) by the current transform.
 //
-// A shape joins the latest batch of its layer with its texture and clip when none of the
+// A shape joins the latest batch of its layer with its texture and clip when no shape of the
 // batches drawn after that one overlaps it: drawing it earlier then changes no pixel, so
 // text and shapes that take turns (a label on each button) cost two batches, not one per
 // control. Where shapes do overlap, they keep the order they were given in.
@@ -162,8 +162,10 @@ private:
     std::vector<int> shape_;
     // Per batch while building: its triangles and the pixels they may cover.
     std::vector<std::vector<int>> batch_indices_;
-    std::vector<box> batch_boxes_;
-    std::size_t batches_in_use_ = 0;  // batch_indices_ keeps its lists between frames
+    std::vector<box> batch_boxes_;                // all of a batch's shapes together
+    std::vector<std::vector<box>> batch_shapes_;  // each of them
+    std::size_t batches_in_use_ = 0;              // the lists per batch are kept between frames
+    bool covers(std::size_t batch, const box& b) const;
     mutable std::vector<int> indices_;
     mutable std::vector<batch> batches_;
     mutable bool settled_ = true;

@@ -67,4 +67,13 @@ TEST(loop_program, the_player_buys_and_upgrades_and_a_second_run_goes_on_from_th
     fs::remove_all(data);
 }
 
+TEST(loop_program, a_sure_hand_wins_an_early_level_with_all_three_stars) {
+    // It lets each arrow land before it shoots that enemy again, so none is wasted.
+    nlohmann::json r = play("--level 1 --autoplay=1");
+    ASSERT_FALSE(r.is_discarded());
+    EXPECT_EQ(r["result"], "win");
+    EXPECT_EQ(r["stars"], 3);
+    EXPECT_GT(r["hits"].get<double>(), 0.9 * r["shots"].get<double>()) << r["shots"];
+}
+
 }  // namespace

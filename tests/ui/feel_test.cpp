@@ -30,6 +30,8 @@
 #include "game/screen_reader.hpp"
 #include "pool/audio_object.hpp"
 #include "program/program.hpp"
+#include "support/arrow_centre.hpp"
+#include "support/shipped_scene.hpp"
 #include "ui/feedback.hpp"
 #include "ui/form_status.hpp"
 #include "ui/lesson.hpp"
@@ -42,46 +44,21 @@ using namespace game;
 
 namespace {
 
-constexpr double frame = 1.0 / 60;
-
-class feel_world : public ::testing::Test {
+class feel_world : public game_test::shipped_scene {
 protected:
     void SetUp() override {
-        static bool registered = false;
-        if (!registered) {
-            game::register_components();
-            registered = true;
-        }
-        game_test::reset_statics();
-        install_services();  // the real player, screens and sound, as the program has them
-        previous_ = engine::assets::root();
-        engine::assets::set_root(std::string(ARROWKEEP_SOURCE_DIR) + "/assets");
-        engine::assets::clear_cache();
-        ui_icon::forget_cache();
-        engine::prefs::global().close();
-        world = std::make_unique<engine::scene>();
-        physics = std::make_unique<engine::physics_world>(*world);
-        input = std::make_unique<engine::input_system>(engine::input_source::scripted);
-        world->add_system(*input);
-        ASSERT_TRUE(engine::assets::load_scene("scenes/main", *world));
+        shipped_scene::SetUp();
         // Every enemy kind already met: a first meeting would pause the level to show it.
         for (auto& it : king::items) it->isNew = false;
-        step();
     }
     void TearDown() override {
         engine::time::set_scale(1);
-        input.reset();
-        physics.reset();
-        world.reset();
-        game_test::reset_statics();
         engine::prefs::global().remove(lesson::key_guide);
-        engine::assets::set_root(previous_);
-        engine::assets::clear_cache();
+        shipped_scene::TearDown();
     }
+    // The real player, screens and sound, as the program has them.
+    void install() override { install_services(); }
 
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) world->step(frame);
-    }
     void play(int level) {
         king::playLevel(level);
         step();
@@ -114,22 +91,7 @@ protected:
             if (r.text && r.text->owner().active_in_hierarchy()) out.push_back(r.text->text);
         return out;
     }
-
-    std::unique_ptr<engine::scene> world;
-    std::unique_ptr<engine::physics_world> physics;
-    std::unique_ptr<engine::input_system> input;
-    std::filesystem::path previous_;
 };
-
-engine::vec2 centre_of_mass(const arrow& a) {
-    float m = 0;
-    engine::vec2 sum;
-    for (auto& h : a.rbs) {
-        sum += h->world_center_of_mass() * h->mass();
-        m += h->mass();
-    }
-    return sum / m;
-}
 
 }  // namespace
 
@@ -196,7 +158,7 @@ TEST_F(feel_world, the_guide_draws_where_the_arrow_will_fly) {
         while (next < dots.size()) {
             std::uint64_t n = world->clock().fixed_step_count() - released;
             if (n == (next + 1) * lesson::steps_between_dots) {
-                engine::vec2 at = centre_of_mass(*flying);
+                engine::vec2 at = test_support::centre_of(*flying);
                 EXPECT_NEAR(at.x, dots[next].x, 0.03) << "up " << a.up << " dot " << next;
                 EXPECT_NEAR(at.y, dots[next].y, 0.03) << "up " << a.up << " dot " << next;
                 ++next;
@@ -291,7 +253,7 @@ TEST_F(feel_world, a_head_shot_kill_slows_time_a_moment_and_says_so) {
     EXPECT_FALSE(banner.active_in_hierarchy());
 
     // Right after one, the next head shot shows its banner but keeps the speed; a pause
-    // during a slow moment stays a pause.
+    // during a slow moment stays a pause, and takes the banner away.
     feel::note({feel_note::kind::kill, {0, 0}, 5, true});
     step();
     EXPECT_DOUBLE_EQ(engine::time::scale(), 1);
@@ -302,6 +264,7 @@ TEST_F(feel_world, a_head_shot_kill_slows_time_a_moment_and_says_so) {
     king::_pause();
     step(60);
     EXPECT_DOUBLE_EQ(engine::time::scale(), 0);
+    EXPECT_FALSE(banner.active_in_hierarchy()) << "not over the pause panel";
     king::_pause();
     EXPECT_DOUBLE_EQ(engine::time::scale(), 1);
 }

@@ -26,6 +26,7 @@
 #include "game/king.hpp"
 #include "game/screen_reader.hpp"
 #include "pool/sound_settings.hpp"
+#include "support/shipped_scene.hpp"
 #include "ui/form_levels.hpp"
 #include "ui/form_lose.hpp"
 #include "ui/form_main.hpp"
@@ -40,45 +41,8 @@ using namespace game;
 
 namespace {
 
-constexpr double frame = 1.0 / 60;
-
-class screens : public ::testing::Test {
+class screens : public game_test::shipped_scene {
 protected:
-    void SetUp() override {
-        static bool registered = false;
-        if (!registered) {
-            game::register_components();
-            registered = true;
-        }
-        game_test::reset_statics();
-        form::shown_log.clear();
-        install_screens();
-        previous_ = engine::assets::root();
-        engine::assets::set_root(std::string(ARROWKEEP_SOURCE_DIR) + "/assets");
-        engine::assets::clear_cache();
-        ui_icon::forget_cache();
-        engine::prefs::global().close();
-        world = std::make_unique<engine::scene>();
-        physics = std::make_unique<engine::physics_world>(*world);
-        input = std::make_unique<engine::input_system>(engine::input_source::scripted);
-        world->add_system(*input);
-        ASSERT_TRUE(engine::assets::load_scene("scenes/main", *world));
-        step();
-    }
-    void TearDown() override {
-        input.reset();
-        physics.reset();
-        world.reset();
-        game_test::reset_statics();
-        engine::assets::set_root(previous_);
-        engine::assets::clear_cache();
-    }
-
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) world->step(frame);
-    }
-    void seconds(double s) { step(static_cast<int>(s / frame + 0.5)); }
-
     engine::object& screen(const char* name) {
         engine::object* o = world->find("#UI")->find("screens/" + std::string(name));
         EXPECT_NE(o, nullptr) << name;
@@ -97,11 +61,6 @@ protected:
         auto* t = o.get_component_in_children<engine::ui_text>(true);
         return t ? t->text : "<no label>";
     }
-
-    std::unique_ptr<engine::scene> world;
-    std::unique_ptr<engine::physics_world> physics;
-    std::unique_ptr<engine::input_system> input;
-    std::filesystem::path previous_;
 };
 
 TEST_F(screens, the_game_starts_on_the_main_menu_with_the_status_bar_and_no_level_label) {

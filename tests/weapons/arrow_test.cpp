@@ -17,8 +17,8 @@
 #include "game/king.hpp"
 #include "shot_fixture.hpp"
 #include "units/damage_markers.hpp"
+#include "units/hit_sound.hpp"
 #include "units/trigger.hpp"
-#include "weapons/hit_sound.hpp"
 
 using namespace game;
 using namespace weapons_test;

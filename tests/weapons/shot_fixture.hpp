@@ -10,6 +10,7 @@
 #include "engine/core/prefab.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/line.hpp"
+#include "support/arrow_centre.hpp"
 #include "units/man.hpp"
 #include "weapons/arrow.hpp"
 #include "weapons/bow.hpp"
@@ -93,15 +94,6 @@ protected:
     game::man* guard = nullptr;
 };
 
-// The centre of mass of an arrow's two bodies.
-inline engine::vec2 centre_of(const game::arrow& a) {
-    float m = 0;
-    engine::vec2 sum;
-    for (auto& h : a.rbs) {
-        sum += h->world_center_of_mass() * h->mass();
-        m += h->mass();
-    }
-    return sum / m;
-}
+using test_support::centre_of;
 
 }  // namespace weapons_test

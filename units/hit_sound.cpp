@@ -1,4 +1,4 @@
-#include "weapons/hit_sound.hpp"
+#include "units/hit_sound.hpp"
 
 #include "engine/core/object.hpp"
 

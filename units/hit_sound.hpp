@@ -2,6 +2,7 @@
 // What an arrow sounds like when it strikes this object or anything below it: flesh, wood,
 // stone or earth. Put on the root of a unit or on the ground; the nearest one above the
 // struck collider wins. An arrow whose ability has sounds of its own plays those instead.
+// It is the unit's own data, so it lives with the units; the arrow reads it.
 
 #include <string>
 
