@@ -13,6 +13,7 @@
 #include "app/report.hpp"
 #include "app/startup.hpp"
 #include "contracts/services.hpp"
+#include "contracts/static_state.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/scene.hpp"
@@ -134,6 +135,12 @@ int main(int argc, char** argv) {
 
     engine::input_system input(opt.headless ? engine::input_source::scripted
                                             : engine::input_source::sdl);
+    // The game's statics start fresh with the scene and are dropped after it has gone, so
+    // that nothing refers to its objects past it.
+    game::static_state::reset_all();
+    struct statics_after_scene {
+        ~statics_after_scene() { game::static_state::reset_all(); }
+    } statics_after_scene;
     engine::scene world;
     engine::physics_world physics(world);  // leaves the scene when it goes, before the scene
     world.add_system(input);

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "contracts/static_state.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
@@ -27,7 +28,7 @@ struct preview {
     std::unique_ptr<engine::display> screen;
 
     explicit preview(bool drawn) {
-        game::king::reset();
+        game::static_state::reset_all();
         engine::random::seed(1);
         if (drawn) {
             screen = engine::display::open_offscreen(1280, 720);

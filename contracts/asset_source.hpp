@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/static_state.hpp"
 #include "engine/assets/assets.hpp"
 
 namespace game {
@@ -35,6 +36,11 @@ template <class T>
 const T& cached_record(const char* path) {
     static std::vector<std::unique_ptr<T>> loaded;
     static asset_source source;
+    // After a reset the record is read again on its next use; the older copies stay alive.
+    [[maybe_unused]] static const bool held = [path] {
+        static_state::add(std::string("record ") + path, [] { source = {}; });
+        return true;
+    }();
     const nlohmann::json* doc = engine::assets::record(path);
     if (loaded.empty() || !source.same(doc)) {
         source.remember(doc);

@@ -19,6 +19,17 @@ bool CameraShocker::o_switch = false;
 engine::handle<engine::camera> CameraShocker::camera;
 std::uint64_t CameraShocker::last_frame_ = std::numeric_limits<std::uint64_t>::max();
 
+void CameraShocker::reset() {
+    o_origin = {};
+    damp = 2;
+    mult = 1;
+    velocity = {};
+    overTimeVelocity = {};
+    o_switch = false;
+    camera = {};
+    last_frame_ = std::numeric_limits<std::uint64_t>::max();
+}
+
 void CameraShocker::init() {
     camera = engine::camera::main();
     if (auto* c = camera.get()) o_origin = c->owner().local_position().xy();

@@ -26,6 +26,7 @@ public:
 
     // Records the main camera and its resting position.
     static void init();
+    static void reset();
     // One frame of shaking. The controller and the scene registry both call it every frame;
     // only the first call of a frame counts, so a kick lasts as long whoever steps it.
     static void update();

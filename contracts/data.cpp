@@ -33,10 +33,21 @@ engine::handle<engine::ui_joystick> data::aim_joystick;
 engine::handle<engine::ui_canvas> data::canvas;
 engine::handle<engine::anim_controller> data::loading_progress;
 std::vector<engine::handle<unit_contract>> data::units = fresh_units();
-std::vector<engine::handle<engine::component>> data::player_projetiles;
 event data::on_update;
 engine::handle<engine::camera> data::camera;
 engine::handle<engine::object> data::world_transform;
+
+void data::reset() {
+    player = {};
+    player_weabon = {};
+    aim_joystick = {};
+    canvas = {};
+    loading_progress = {};
+    units.clear();
+    on_update = {};
+    camera = {};
+    world_transform = {};
+}
 
 void data::on_create() {
     engine::scene& s = owner_scene();

@@ -32,13 +32,13 @@ public:
     static engine::handle<engine::anim_controller> loading_progress;
     // Every live unit: a unit adds itself when created and leaves when killed or destroyed.
     static std::vector<engine::handle<unit_contract>> units;
-    // Arrows the player has loosed; nothing reads the list.
-    static std::vector<engine::handle<engine::component>> player_projetiles;
     // Raised every frame. The name hides the engine's per-frame callback, so the registry's
     // own frame work runs after the frame's updates instead.
     static event on_update;
     static engine::handle<engine::camera> camera;
     static engine::handle<engine::object> world_transform;
+
+    static void reset();
 
     void on_create() override;
     void on_late_update() override;

@@ -60,11 +60,23 @@ float level::getWavesLength(const wave_list& waves) {
 }
 
 namespace {
+struct cached_level {
+    asset_source source;
+    std::shared_ptr<level> value;
+};
+// The waves keep their progress (started, counted) in the loaded record, so a fresh start
+// must read the level again.
+std::map<int, cached_level>& loaded_levels() {
+    static std::map<int, cached_level> loaded;
+    return loaded;
+}
 std::map<int, std::string>& stand_ins() {
     static std::map<int, std::string> paths;
     return paths;
 }
 }  // namespace
+
+void level::reset() { loaded_levels().clear(); }
 
 std::string level::path_of(int number) {
     auto it = stand_ins().find(number);
@@ -79,18 +91,14 @@ void level::play_instead(int number, std::string path) {
 }
 
 std::shared_ptr<level> level::load(int number) {
-    struct cached {
-        asset_source source;
-        std::shared_ptr<level> value;
-    };
-    static std::map<int, cached> loaded;
+    auto& loaded = loaded_levels();
     std::string path = path_of(number);
     if (!engine::assets::exists(path)) {
         loaded.erase(number);
         return nullptr;
     }
     const nlohmann::json* doc = engine::assets::record(path);
-    cached& entry = loaded[number];
+    cached_level& entry = loaded[number];
     if (!entry.value || !entry.source.same(doc)) {
         entry.source.remember(doc);
         if (!doc) {

@@ -74,6 +74,8 @@ struct level {
     // The asset "lvls/<number>", loaded once and shared (its waves carry run-time state);
     // nullptr when there is none.
     static std::shared_ptr<level> load(int number);
+    // Forgets every loaded level (the stand-ins stay: they are the run's options).
+    static void reset();
     static std::string path_of(int number);
     // Plays the level asset at `path` (outside the campaign, such as "test_levels/parade")
     // wherever level `number` is played in this run; an empty path gives the campaign's own.

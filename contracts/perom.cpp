@@ -11,6 +11,15 @@ bool perom::CrossFading_animations = true;
 bool perom::enable_changeColorOverTime = true;
 std::string perom::fixedGraphics;
 
+void perom::reset() {
+    local = {};
+    enable_fading = true;
+    die_lasting_factor = 1;
+    CrossFading_animations = true;
+    enable_changeColorOverTime = true;
+    fixedGraphics.clear();
+}
+
 void perom::on_create() { local = this; }
 
 void perom::on_update() { measure(engine::time::delta()); }

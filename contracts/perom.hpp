@@ -18,6 +18,7 @@ public:
     static bool CrossFading_animations;
     static bool enable_changeColorOverTime;
     static std::string fixedGraphics;
+    static void reset();
 
     float timeSinceLow = 0;
     int totalUpdated = 0;

@@ -27,6 +27,7 @@ class camera_control : public engine::behaviour {
 public:
     engine::vec2 current;
     static float fullHeight;
+    static void reset() { fullHeight = 15; }
 
     void on_start() override;
     void on_late_update() override;

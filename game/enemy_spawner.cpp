@@ -18,6 +18,11 @@ namespace game {
 engine::handle<enemy_spawner> enemy_spawner::local;
 bool (*enemy_spawner::carries_sword)(const engine::object&) = nullptr;
 
+void enemy_spawner::reset() {
+    local = {};
+    carries_sword = nullptr;
+}
+
 void enemy_spawner::on_create() { local = engine::handle<enemy_spawner>(this); }
 
 void enemy_spawner::on_start() {

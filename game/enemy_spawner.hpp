@@ -26,6 +26,7 @@ public:
     // Whether a unit's object carries a sword (a sword keeps its authored reach). While empty
     // the spawner looks for a sword among the object's components.
     static bool (*carries_sword)(const engine::object& unit_object);
+    static void reset();
 
     void reset_timer();
     // One enemy of the wave's kind, placed and tuned; nullptr when its asset is missing.

@@ -21,86 +21,61 @@
 #include "engine/time/random.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "pool/pool.hpp"
-#include "units/spell_record.hpp"
 
 namespace game {
 
-engine::handle<king> king::local;
-int king::gold = 0;
+// The controller's own statics, each named once with its value in a fresh process: the
+// definitions and the reset are both made from this list. The ones the rules below the
+// controller share are references into `battle`, which resets them.
+using item_session = std::map<item_groups, std::shared_ptr<itemType>>;
+#define KING_STATICS(X)                                    \
+    X(engine::handle<king>, local, )                       \
+    X(int, gold, 0)                                        \
+    X(std::vector<std::shared_ptr<itemType>>, items, )     \
+    X(float, adTimer, 0)                                   \
+    X(float, timerPause, 0)                                \
+    X(int, currentLevel, 0)                                \
+    X(std::shared_ptr<level>, currentLevelInfo, )          \
+    X(item_session, selectedSession, )                     \
+    X(engine::handle<engine::object>, mainEffectsObject, ) \
+    X(float, goldGainTimer, 0)                             \
+    X(int, currentLevelMaxEnemys, 0)                       \
+    X(float, currentLevelMaxTime, 0)                       \
+    X(float, toDeclare, 0)                                 \
+    X(std::optional<bool>, declareValue, )                 \
+    X(std::shared_ptr<itemType>, currentOpenedItem, )      \
+    X(bool, dontReportThisGold, false)                     \
+    X(int, maxLevels, 0)                                   \
+    X(bool, isGameFinish, false)                           \
+    X(std::string, currentAdReward, )                      \
+    X(bool, isCurrentShowEnemyPausing, false)              \
+    X(std::string, currentAdName, )                        \
+    X(std::optional<bool>, declaredResult, )               \
+    X(std::vector<king::played>, results, )                \
+    X(std::vector<king::spent>, purchases, )               \
+    X(std::vector<king::spent>, upgrades, )                \
+    X(bool, _selected_come_from_local, false)
+
+#define KING_DEFINE(type, name, value) type king::name{value};
+KING_STATICS(KING_DEFINE)
+#undef KING_DEFINE
+
 int& king::unlockedLevel = battle::unlockedLevel;
-std::vector<std::shared_ptr<itemType>> king::items;
 bool& king::isPause = battle::isPause;
 bool& king::isGame = battle::isGame;
-float king::adTimer = 0;
-float king::timerPause = 0;
 std::vector<engine::handle<_Gameo>>& king::_Gameos = battle::gameos;
-int king::currentLevel = 0;
-std::shared_ptr<level> king::currentLevelInfo;
 engine::handle<unit_contract>& king::currentCastle = battle::castle;
 engine::handle<unit_contract>& king::currentGuard = battle::guard;
-std::map<item_groups, std::shared_ptr<itemType>> king::selectedSession;
-engine::handle<engine::object> king::mainEffectsObject;
-float king::goldGainTimer = 0;
 int& king::currentGlobalLevelID = battle::currentGlobalLevelID;
-int king::currentLevelMaxEnemys = 0;
-float king::currentLevelMaxTime = 0;
-float king::toDeclare = 0;
-std::optional<bool> king::declareValue;
-std::shared_ptr<itemType> king::currentOpenedItem;
-bool king::dontReportThisGold = false;
-int king::maxLevels = 0;
 bool& king::isRemoveAllGameos = battle::isRemoveAllGameos;
-bool king::isGameFinish = false;
-std::string king::currentAdReward;
-bool king::isCurrentShowEnemyPausing = false;
 levelStatics& king::currentLevelStatics = battle::statics;
-std::string king::currentAdName;
-std::optional<bool> king::declaredResult;
-std::vector<king::played> king::results;
-std::vector<king::spent> king::purchases;
-std::vector<king::spent> king::upgrades;
-bool king::_selected_come_from_local = false;
 
 void king::reset() {
-    spell_record::reset();
-    feel::reset();
-    local = {};
-    battle::runner = {};
-    gold = 0;
-    unlockedLevel = 0;
-    items.clear();
-    isPause = false;
-    isGame = false;
-    adTimer = 0;
-    timerPause = 0;
-    _Gameos.clear();
-    currentLevel = 0;
-    currentLevelInfo = nullptr;
-    currentCastle = {};
-    currentGuard = {};
-    selectedSession.clear();
-    mainEffectsObject = {};
-    goldGainTimer = 0;
-    currentGlobalLevelID = 0;
-    currentLevelMaxEnemys = 0;
-    currentLevelMaxTime = 0;
-    toDeclare = 0;
-    declareValue.reset();
-    currentOpenedItem = nullptr;
-    dontReportThisGold = false;
-    maxLevels = 0;
-    isRemoveAllGameos = false;
-    isGameFinish = false;
-    currentAdReward.clear();
-    isCurrentShowEnemyPausing = false;
-    currentLevelStatics = {};
-    currentAdName.clear();
-    declaredResult.reset();
-    results.clear();
-    purchases.clear();
-    upgrades.clear();
-    _selected_come_from_local = false;
+#define KING_RESET(type, name, value) name = type{value};
+    KING_STATICS(KING_RESET)
+#undef KING_RESET
 }
+#undef KING_STATICS
 
 int king::currentLevelStarCount() {
     levelStars s = currentLevelStars();

@@ -13,6 +13,11 @@ namespace game {
 engine::handle<pool> pool::manager_;
 std::vector<engine::handle<pool>> pool::sources;
 
+void pool::reset() {
+    manager_ = {};
+    sources.clear();
+}
+
 namespace {
 
 bool is_space(char c) {

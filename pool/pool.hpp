@@ -24,6 +24,7 @@ public:
 
     static engine::handle<pool> manager_;
     static std::vector<engine::handle<pool>> sources;
+    static void reset();
 
     // The most copies a template may have.
     virtual int _max_count() const { return INT_MAX; }

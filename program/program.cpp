@@ -10,12 +10,14 @@
 #include "ads/king_ads.hpp"
 #include "contracts/data.hpp"
 #include "contracts/gain.hpp"
+#include "contracts/static_state.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/register.hpp"
 #include "game/asset_checks.hpp"
 #include "game/autoplay.hpp"
+#include "game/camera_controls.hpp"
 #include "game/enemy_spawner.hpp"
 #include "game/king.hpp"
 #include "game/level_flow.hpp"
@@ -50,6 +52,7 @@ void register_components() {
     register_enemy_components();
     register_siege_components();
     register_spells_components();
+    static_state::add_contract_holders();
     auto& r = engine::component_registry::get();
     r.add<data>("data");
     r.add<king>("king")
@@ -62,6 +65,9 @@ void register_components() {
     r.add<gain>("gain").field("gold_on_kill", &gain::gold_on_kill);
     r.add<_Gameo>("_Gameo").field("pass", &_Gameo::pass);
     r.add<autoplay>("autoplay").field("skill", &autoplay::skill);
+    static_state::add("king", &king::reset);
+    static_state::add("enemy_spawner", &enemy_spawner::reset);
+    static_state::add("camera_control", &camera_control::reset);
     register_market_components();
     register_asset_checks();
     register_screen_components();

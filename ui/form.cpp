@@ -12,6 +12,16 @@ engine::handle<form> form::main;
 bool form::forceDontShowMain = false;
 std::vector<std::string> form::shown_log;
 
+void form::reset() {
+    _forms.clear();
+    currentBox = {};
+    window = {};
+    allShown.clear();
+    main = {};
+    forceDontShowMain = false;
+    shown_log.clear();
+}
+
 namespace {
 
 // Switches the object while telling the enable hooks that the registry already knows.

@@ -38,6 +38,8 @@ public:
     static bool forceDontShowMain;
     // The names of the screens and boxes shown in this run, in order (for the run report).
     static std::vector<std::string> shown_log;
+    // The registry of forms and the statics of every kind of form.
+    static void reset();
 
     virtual void init() {}
     virtual std::any read(const std::string& key);

@@ -34,6 +34,7 @@ public:
     };
 
     static std::vector<std::shared_ptr<itemType>> enemies;
+    static void reset() { enemies.clear(); }
     bool inited = false;
     std::vector<std::shared_ptr<item>> myItems;
 

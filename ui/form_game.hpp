@@ -13,6 +13,7 @@ namespace game {
 class form_game : public form {
 public:
     static engine::handle<form_game> local;
+    static void reset() { local = {}; }
     engine::handle<engine::anim_controller> loadingProgress;
 
     void init() override;

@@ -17,6 +17,7 @@ class form_market : public form {
 public:
     // Every item but the enemy kinds and the hidden ones, in the market's order; built once.
     static std::vector<std::shared_ptr<itemType>> notEnemies;
+    static void reset() { notEnemies.clear(); }
     // The action panel of the tile now open.
     engine::handle<engine::object> currentOnClickObj;
     bool inited = false;

@@ -18,6 +18,7 @@ public:
     // The dark backdrop under the boxes: "#UI" -> "buy panel", found once and kept.
     static engine::object* backdrop();
     static void forget_backdrop();
+    static void reset() { forget_backdrop(); }
 
     void init() override;
     void write(const std::string& key, const std::any& value) override;

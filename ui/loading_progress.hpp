@@ -16,6 +16,7 @@ namespace game {
 class loading_progress : public engine::behaviour {
 public:
     static engine::handle<loading_progress> current;
+    static void reset() { current = {}; }
     engine::handle<engine::clip_animation> animation;
 
     // The times at which the two clips are sampled for progress p; `fill` is negative when the

@@ -1,5 +1,6 @@
 #include "ui/market_register.hpp"
 
+#include "contracts/static_state.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/registry.hpp"
 #include "ui/form_buy.hpp"
@@ -28,6 +29,9 @@ void register_market_components() {
     add_form<form_upgrade>("form_upgrade");
     add_form<form_enemy>("form_enemy");
     engine::component_registry::get().add<sub_marketItem>("sub_marketItem");
+    static_state::add("form_market", &form_market::reset);
+    static_state::add("form_viewer", &form_viewer::reset);
+    static_state::add("form_enemy", &form_enemy::reset);
     // Item and enemy pictures; the screens check their own under "icons/ui/".
     engine::assets::add_checker("icons/", [](std::string_view path) {
         if (path.substr(0, 9) != "icons/ui/") ui_icon::check(path);

@@ -1,5 +1,6 @@
 #include "ui/screens_register.hpp"
 
+#include "contracts/static_state.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/registry.hpp"
 #include "ui/button_call.hpp"
@@ -48,6 +49,9 @@ void register_screen_components() {
     r.add<loading_progress>("loading_progress");
     r.add<lesson>("lesson").field("touch_point", &lesson::touch_point).field("pull", &lesson::pull);
     r.add<feedback>("feedback");
+    static_state::add("form", &form::reset);
+    static_state::add("form_game", &form_game::reset);
+    static_state::add("loading_progress", &loading_progress::reset);
     engine::assets::add_checker("icons/ui/", [](std::string_view path) { ui_icon::check(path); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/log/check.hpp"
 
 namespace engine {
 
@@ -98,7 +99,9 @@ object& object::root() {
 
 void object::set_parent(object* new_parent, bool keep_world) {
     if (new_parent == parent_ || destroyed_) return;
-    if (new_parent && new_parent->is_child_of(*this)) return;  // would make a loop
+    if (!ARROWKEEP_CHECK_AT(!(new_parent && new_parent->is_child_of(*this)),
+                            "re-parenting an object onto itself or its own descendant", this))
+        return;  // would make a loop
     vec3 world_pos = position();
     float world_rot = rotation();
     vec2 world_scale = lossy_scale();

@@ -223,6 +223,29 @@ TEST_F(controller, a_pending_win_never_turns_into_a_loss_and_kills_then_pay_noth
     EXPECT_EQ(king::declaredResult, true);
 }
 
+TEST_F(controller, the_guards_death_after_a_declared_win_changes_nothing) {
+    king::playLevel(1);
+    frames(1);
+    test_unit& g = guard();
+    make_unit({5, -5}).kill();
+    make_unit({6, -5}).kill();
+    seconds(0.6);
+    ASSERT_EQ(king::declaredResult, true);
+    int gold = king::gold;
+    int unlocked = king::unlockedLevel;
+    std::size_t results = king::results.size();
+    g.kill();
+    seconds(1);
+    EXPECT_EQ(king::declaredResult, true);
+    EXPECT_FALSE(king::declareValue.has_value());
+    EXPECT_EQ(king::gold, gold);
+    EXPECT_EQ(king::unlockedLevel, unlocked);
+    EXPECT_EQ(store().get(game::prefKeys::unlockedLevel), unlocked);
+    EXPECT_EQ(king::results.size(), results);
+    EXPECT_TRUE(screen(screen::form_win).shown());
+    EXPECT_FALSE(screen(screen::form_lose).shown());
+}
+
 TEST_F(controller, the_guards_death_loses_the_level_and_saves_the_gold) {
     king::playLevel(2);
     frames(1);

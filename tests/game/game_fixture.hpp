@@ -26,6 +26,7 @@
 #include "contracts/gain.hpp"
 #include "contracts/info.hpp"
 #include "contracts/services.hpp"
+#include "contracts/static_state.hpp"
 #include "contracts/unit_contract.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/registry.hpp"
@@ -215,7 +216,7 @@ inline void register_test_kinds() {
 
 // Every static of the game back to a fresh process.
 inline void reset_statics() {
-    game::king::reset();
+    game::static_state::reset_all();
     // Sound goes through the pool and deaths and new enemies through the level flow as in
     // the program, the player's control is a fake that only counts; every other service is
     // the null one until a test installs its fake.
@@ -223,29 +224,10 @@ inline void reset_statics() {
     game::services::install(&game::pool_sound::instance());
     game::services::install(&game::level_flow::instance());
     test_player::install();
-    game::form::_forms.clear();
-    game::form::currentBox = {};
-    game::form::window = {};
-    game::form::allShown.clear();
-    game::form::main = {};
-    game::form::forceDontShowMain = false;
-    game::data::units.clear();
-    game::data::player = {};
-    game::data::player_weabon = {};
-    game::enemy_spawner::local = {};
-    game::enemy_spawner::carries_sword = nullptr;
     game::GameServicesPlatform::install(nullptr);
-    game::pool::manager_ = {};
-    game::pool::sources.clear();
-    game::CameraShocker::velocity = {};
-    game::CameraShocker::overTimeVelocity = {};
+    game::ads::install(nullptr);
     test_unit::created_at().clear();
     message_log::heard().clear();
-    game::king_ads::reset();
-    game::ads::install(nullptr);
-    game::sound_settings::reset();
-    game::sound_report::reset();
-    game::music::duck(false);
 }
 
 // A scratch asset folder, the asset root while it lives.

@@ -14,6 +14,7 @@
 #include "contracts/gain.hpp"
 #include "contracts/perom.hpp"
 #include "contracts/services.hpp"
+#include "contracts/static_state.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
@@ -55,18 +56,13 @@ protected:
         engine::assets::set_root(ARROWKEEP_SOURCE_DIR "/assets");
         engine::physics_layers::reset_matrix();
         engine::random::seed(5);
-        king::reset();
-        data::units.clear();
-        data::player.reset();
+        static_state::reset_all();
         services::reset();
         game::install_services();
-        CameraShocker::velocity = {};
-        perom::enable_fading = true;
-        perom::die_lasting_factor = 1;
     }
     ~unit_fixture() override {
+        static_state::reset_all();
         services::reset();
-        data::player.reset();
     }
 
     // Frames of 1/60 s, as the game runs headless.

@@ -290,3 +290,26 @@ TEST_F(assets_fixture, a_scene_that_extends_is_reported_not_ignored) {
 }
 
 }  // namespace
+
+// The sword's edge collider is authored disabled and only switched on for a swing: every copy
+// of the prefab, and a copy of a copy, must start with it off while its object is active.
+TEST_F(assets_fixture, a_copied_prefab_keeps_a_component_its_asset_disables_disabled) {
+    write("weapons/blade", R"({
+      "name": "blade",
+      "components": [{"type": "pointer", "speed": 1}],
+      "children": [{"name": "edge", "components": [{"type": "pointer", "enabled": false}]}]
+    })");
+    auto p = assets::load_prefab("weapons/blade");
+    ASSERT_TRUE(p);
+    scene s;
+    object& first = instantiate(*p);
+    object& second = instantiate(*p, vec2{3, 0}, 0);
+    object& of_copy = instantiate(first);
+    for (object* o : {&first, &second, &of_copy}) {
+        object* edge = o->find("edge");
+        ASSERT_TRUE(edge);
+        EXPECT_TRUE(edge->active_in_hierarchy());
+        EXPECT_FALSE(edge->get_component<pointer>()->enabled()) << o->name();
+        EXPECT_TRUE(o->get_component<pointer>()->enabled()) << o->name();
+    }
+}

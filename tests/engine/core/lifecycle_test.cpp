@@ -1,6 +1,7 @@
 // Lifecycle order, update lists, destruction and handles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,34 @@ TEST(finding, by_name_tag_and_kind) {
     EXPECT_EQ(world.find_child("enemy"), &a);
     EXPECT_EQ(s.create("c", &a).path(), "world/enemy/c");
     EXPECT_EQ(world.find("enemy/c")->name(), "c");
+}
+
+TEST_F(lifecycle, a_stale_handle_resolves_to_nothing_once_its_slot_is_reused) {
+    object& gone = s.create("gone");
+    auto& gone_part = gone.add_component<quiet>();
+    handle<object> old_object(gone);
+    handle<quiet> old_part(gone_part);
+    s.destroy(gone);
+    s.step(frame);
+    ASSERT_EQ(old_object.get(), nullptr);
+
+    // The freed slots are handed out again to what is made next.
+    object& next = s.create("next");
+    auto& next_part = next.add_component<quiet>();
+    handle<object> new_object(next);
+    handle<quiet> new_part(next_part);
+    std::vector<std::uint32_t> old_slots{old_object.id().index, old_part.id().index};
+    std::vector<std::uint32_t> new_slots{new_object.id().index, new_part.id().index};
+    std::sort(old_slots.begin(), old_slots.end());
+    std::sort(new_slots.begin(), new_slots.end());
+    ASSERT_EQ(old_slots, new_slots) << "the slots were not reused";
+
+    EXPECT_EQ(old_object.get(), nullptr);
+    EXPECT_EQ(old_part.get(), nullptr);
+    EXPECT_FALSE(old_object);
+    EXPECT_FALSE(old_object == new_object);
+    EXPECT_EQ(new_object.get(), &next);
+    EXPECT_EQ(new_part.get(), &next_part);
 }
 
 }  // namespace

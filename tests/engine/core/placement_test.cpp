@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene.hpp"
+#include "engine/log/check.hpp"
 
 using namespace engine;
 
@@ -71,8 +72,15 @@ TEST(placement, reparenting_keeps_the_world_pose_or_the_local_values) {
     expect_near(c.local_position().xy(), (b.inverse_transform_point(world)));
     c.set_parent(nullptr);
     expect_near(c.position().xy(), c.local_position().xy());
-    c.set_parent(&c);  // refuses to become its own ancestor
+    // Refuses to become its own ancestor, and says so (a failed check stops a test build
+    // unless a hook takes it).
+    static int refusals = 0;
+    refusals = 0;
+    auto previous = check::set_hook([](const std::string&) { ++refusals; });
+    c.set_parent(&c);
+    check::set_hook(previous);
     EXPECT_EQ(c.parent(), nullptr);
+    EXPECT_EQ(refusals, 1);
 }
 
 TEST(placement, moving_under_an_inactive_parent_deactivates) {

@@ -1,0 +1,57 @@
+#include "contracts/static_state.hpp"
+
+#include <utility>
+
+#include "contracts/battle.hpp"
+#include "contracts/camera_shocker.hpp"
+#include "contracts/data.hpp"
+#include "contracts/feel.hpp"
+#include "contracts/level.hpp"
+#include "contracts/perom.hpp"
+
+namespace game::static_state {
+
+namespace {
+
+struct holder {
+    std::string name;
+    reset_fn reset;
+};
+
+std::vector<holder>& list() {
+    static std::vector<holder> all;
+    return all;
+}
+
+}  // namespace
+
+void add(std::string_view name, reset_fn reset) {
+    for (auto& h : list())
+        if (h.name == name) {
+            h.reset = reset;
+            return;
+        }
+    list().push_back({std::string(name), reset});
+}
+
+void reset_all() {
+    // A reset may add a holder (a record cached for the first time): walk by index.
+    for (std::size_t k = 0; k < list().size(); ++k) list()[k].reset();
+}
+
+std::vector<std::string> holders() {
+    std::vector<std::string> names;
+    for (const auto& h : list()) names.push_back(h.name);
+    return names;
+}
+
+void add_contract_holders() {
+    add("battle", &battle::reset);
+    add("data", &data::reset);
+    add("CameraShocker", &CameraShocker::reset);
+    add("perom", &perom::reset);
+    add("level", &level::reset);
+    add("feel", &feel::reset);
+}
+
+}  // namespace game::static_state
