@@ -5,6 +5,7 @@
 #include <string>
 
 #include "contracts/info.hpp"
+#include "contracts/services.hpp"
 #include "contracts/unit_contract.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/ui/ui_image.hpp"
@@ -105,7 +106,10 @@ engine::routine form_status::goldChange(bool increase) {
 
 void form_status::on_update() {
     const unit_contract* c = king::currentCastle.get();
-    const bool shown = c && king::isGame;
+    // The result panels' titles sit where the bar is, so it makes way for them.
+    auto& screens = services::screens();
+    const bool shown =
+        c && king::isGame && !screens.shown(screen::form_win) && !screens.shown(screen::form_lose);
     set_active(castleParent.get(), shown);
     if (!shown) return;
     const float h = std::clamp(c->health(), 0.0f, 1.0f);
