@@ -101,7 +101,48 @@ info info::read(const nlohmann::json& j, load_context& c) {
         "selectedColor", v.selectedColor)("fireColor", v.fireColor)("poisonColor", v.poisonColor)(
         "bowUpgradesCosts", v.bowUpgradesCosts)("giftReward", v.giftReward)("gift2", v.gift2)(
         "webOnline", v.webOnline);
+    v.resolve_abilities();
     return v;
+}
+
+namespace {
+
+ability_info built_in(bool strike, bool triple) {
+    ability_info r;
+    r.known = true;
+    r.strike = strike;
+    r.triple = triple;
+    return r;
+}
+
+}  // namespace
+
+void info::resolve_abilities() {
+    abilities.clear();
+    for (const auto& ab : abCons) {
+        auto [it, fresh] = abilities.try_emplace(ab.ability);
+        ability_info& r = it->second;
+        if (fresh) {
+            r.known = r.listed = true;
+            r.strike = ab.ability == "strike";
+            r.triple = ab.ability == "triple";
+            r.unit_sound = ab.soundUnit;
+        }
+        if (!ab.soundShoot.empty()) r.shoot_sounds.push_back(ab.soundShoot);
+        if (!ab.soundGround.empty()) r.ground_sounds.push_back(ab.soundGround);
+    }
+}
+
+const ability_info& info::ability(std::string_view name) const {
+    if (auto it = abilities.find(name); it != abilities.end()) return it->second;
+    static const ability_info plain = built_in(false, false);
+    static const ability_info strike = built_in(true, false);
+    static const ability_info triple = built_in(false, true);
+    static const ability_info unknown;
+    if (name.empty()) return plain;
+    if (name == "strike") return strike;
+    if (name == "triple") return triple;
+    return unknown;
 }
 
 const info& info::i() { return cached_record<info>("info"); }

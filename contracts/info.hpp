@@ -3,9 +3,11 @@
 // measures the world with: where the ground is, the visible world, distances between units,
 // the unit a collider belongs to, world to canvas conversion.
 
+#include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "contracts/bounds.hpp"
@@ -25,6 +27,23 @@ class unit_contract;
 
 // Pictures are named by their asset path; empty for none.
 using picture = std::string;
+
+// What an ability name means to the bow, the arrow and the asset check, resolved once when
+// "info" is read so that no shot or hit scans `abCons` or compares names.
+struct ability_info {
+    // Listed in `abCons`, or one of the abilities the game knows without an entry: none, the
+    // fan of three arrows and the piercing arrow.
+    bool known = false;
+    // At least one `abCons` entry carries this name: its sounds replace the plain ones.
+    bool listed = false;
+    bool strike = false;
+    bool triple = false;
+    // Non-empty sounds of every entry with this name, in list order.
+    std::vector<std::string> shoot_sounds;
+    std::vector<std::string> ground_sounds;
+    // The first entry's `soundUnit` (may be empty).
+    std::string unit_sound;
+};
 
 struct info {
     std::vector<bounds_mini> bounds_by_header;
@@ -63,6 +82,14 @@ struct info {
     int giftReward = 150;
     int gift2 = 250;
     std::string webOnline;
+
+    // `abCons` by ability name; filled by read().
+    std::map<std::string, ability_info, std::less<>> abilities;
+    // The record of an ability name; a name neither listed nor built in gives a record whose
+    // `known` is false.
+    const ability_info& ability(std::string_view name) const;
+    // Rebuilds `abilities` from `abCons`.
+    void resolve_abilities();
 
     // The asset "info", read at the first access and again whenever the asset database has
     // forgotten it. Without the asset (a fault already logged) every value is its default.

@@ -93,13 +93,16 @@ void arrow::prepare(float hit_damage, const std::string& arrow_ability, int laye
         }
     }
     ability = arrow_ability;
-    if (ability == "strike" && bowc) strikeMaxCount += bowc->targetsCount;
     const info& cfg = info::i();
+    const ability_info& kind = cfg.ability(ability);
+    strike_ = kind.strike;
+    triple_ = kind.triple;
+    if (strike_ && bowc) strikeMaxCount += bowc->targetsCount;
     for (auto* c : owner().get_components_in_children<engine::collider>(true)) {
         engine::object& o = c->owner();
         if (o.name() != "head") {
             o.set_layer(engine::physics_layers::arrow_shaft);
-        } else if (ability == "strike") {
+        } else if (strike_) {
             o.set_local_scale(o.local_scale() * cfg.strikeArrowScale);
             if (auto* poly = dynamic_cast<engine::polygon_collider*>(c)) {
                 std::vector<engine::vec2> points = poly->points();
@@ -179,8 +182,7 @@ void arrow::trigger(game::trigger& c) {
     engine::object& col_obj = col->owner();
 
     // A strike arrow with pass-throughs left flies on through everything but the ground.
-    if (ability == "strike" && col_obj.name() != "#land" &&
-        static_cast<int>(strikes.size()) < strikeMaxCount)
+    if (strike_ && col_obj.name() != "#land" && static_cast<int>(strikes.size()) < strikeMaxCount)
         c.resetCounterOnly();
 
     engine::object* hit = nullptr;
@@ -199,18 +201,15 @@ void arrow::trigger(game::trigger& c) {
     if (c.counter > 0) rewind_to_step_start();
 
     if (u) {
-        if (ability == "strike") {
-            for (const auto& ab : info::i().abCons)
-                if (ab.ability == "strike") {
-                    if (!ab.soundUnit.empty()) services::sound().play(ab.soundUnit);
-                    break;
-                }
+        if (strike_) {
+            const std::string& first = info::i().ability(ability).unit_sound;
+            if (!first.empty()) services::sound().play(first);
             services::sound().play("strikeSound");
         }
         for (auto& s : strikes)
             if (s.get() == u) return;
         strikes.emplace_back(u);
-        if (ability == "strike") {
+        if (strike_) {
             if (c.counter <= 0) spell_record::strike_passes += 1;
             spell_record::strike_most =
                 std::max(spell_record::strike_most, static_cast<int>(strikes.size()));
@@ -271,8 +270,7 @@ void arrow::create_spell(engine::object& at) {
     if (ability.empty()) return;
     const std::string path = "spells/" + ability;
     if (!engine::assets::exists(path)) {
-        if (ability != "strike" && ability != "triple")
-            engine::log::error("no spell found  " + ability, this);
+        if (!strike_ && !triple_) engine::log::error("no spell found  " + ability, this);
         return;
     }
     auto prefab = engine::assets::load_prefab(path);
@@ -285,19 +283,15 @@ void arrow::create_spell(engine::object& at) {
 
 void arrow::impact_sound(const engine::object& struck) {
     if (playedSounds) return;
-    bool found = false;
-    for (const auto& ab : info::i().abCons)
-        if (ab.ability == ability) {
-            found = true;
-            if (!ab.soundGround.empty()) services::sound().play(ab.soundGround);
-        }
-    if (!found) services::sound().play(hit_sound::of(struck, "arrow_hit1"));
+    const ability_info& ab = info::i().ability(ability);
+    for (const auto& s : ab.ground_sounds) services::sound().play(s);
+    if (!ab.listed) services::sound().play(hit_sound::of(struck, "arrow_hit1"));
     playedSounds = true;
 }
 
 void arrow::stick(engine::object& into, engine::object& collider_object) {
     stuck_ = true;
-    if (ability == "strike")
+    if (strike_)
         if (engine::object* e = arrowEffect.get())
             if (auto* ps = e->get_component_in_children<engine::particle_system>(true)) {
                 ps->rate_over_distance = 0;

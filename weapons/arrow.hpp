@@ -110,6 +110,9 @@ private:
         float rotation = 0;
     };
     bool stuck_ = false;
+    // The ability's flags, resolved once in prepare().
+    bool strike_ = false;
+    bool triple_ = false;
     std::array<pose, 2> step_start_;
     // The fixed step step_start_ was taken in; none before the first flying step.
     std::optional<std::uint64_t> step_start_step_;

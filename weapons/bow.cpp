@@ -214,17 +214,13 @@ void bow::attack(float f) {
 }
 
 void bow::shot_sound() {
-    if (type.empty() || type == "triple") {
+    const ability_info& ab = info::i().ability(type);
+    // The fan of three shoots with the plain sound even when listed.
+    if (type.empty() || ab.triple || !ab.listed) {
         services::sound().play("bow attack");
         return;
     }
-    bool found = false;
-    for (const auto& ab : info::i().abCons)
-        if (ab.ability == type) {
-            found = true;
-            if (!ab.soundShoot.empty()) services::sound().play(ab.soundShoot);
-        }
-    if (!found) services::sound().play("bow attack");
+    for (const auto& s : ab.shoot_sounds) services::sound().play(s);
 }
 
 void bow::drop_visual() {

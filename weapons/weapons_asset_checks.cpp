@@ -31,6 +31,13 @@ void check_bow_visual(std::string_view path) {
     const engine::line* string = root.get_component_in_children<engine::line>(true);
     if (!string || string->point_count() < 3)
         ctx.error("the first line of a bow visual is its string: three points or more");
+    // The visual of a bow kind is named after the kind: "weabons/bow-fire" shoots "fire".
+    constexpr std::string_view kinded = "weabons/bow-";
+    if (path.starts_with(kinded)) {
+        std::string_view kind = path.substr(kinded.size());
+        if (!info::i().ability(kind).known)
+            ctx.error("unknown ability \"" + std::string(kind) + "\": not listed in info abCons");
+    }
 }
 
 void check_arrow(std::string_view path) {
@@ -58,10 +65,10 @@ void check_arrow(std::string_view path) {
             if (!head.child(k)->get_component<engine::sprite>())
                 ctx.error_at("/children/1/children/" + std::to_string(k),
                              "a head sprite is missing");
-        for (const auto& ab : info::i().abCons)
-            if (ab.ability != "triple" && !head.child(0)->find_child(ab.ability))
+        for (const auto& [name, ab] : info::i().abilities)
+            if (!ab.triple && !head.child(0)->find_child(name))
                 ctx.error_at("/children/1/children/0",
-                             "no effect for the ability \"" + ab.ability + "\"");
+                             "no effect for the ability \"" + name + "\"");
     }
     bool tip = false;
     for (const auto* c : root.get_components_in_children<engine::collider>(true))

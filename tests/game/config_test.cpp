@@ -62,6 +62,48 @@ TEST_F(config, authored_values_are_read_into_the_record) {
     EXPECT_EQ(i.abCons.at(0).soundShoot, "fire shoot");
 }
 
+TEST_F(config, ability_names_resolve_once_to_their_flags_and_sounds) {
+    assets.write("info",
+                 {{"abCons",
+                   {{{"ability", "fire"}, {"soundShoot", "whoosh"}, {"soundGround", "hiss"}},
+                    {{"ability", "fire"}, {"soundShoot", ""}, {"soundGround", "crackle"}},
+                    {{"ability", "strike"}, {"soundUnit", "thud"}},
+                    {{"ability", "strike"}, {"soundUnit", "later"}},
+                    {{"ability", "triple"}}}}});
+    const info& i = info::i();
+    struct row {
+        std::string name;
+        bool known, listed, strike, triple;
+        std::vector<std::string> shoot, ground;
+        std::string unit;
+    };
+    const std::vector<row> rows{
+        {"fire", true, true, false, false, {"whoosh"}, {"hiss", "crackle"}, ""},
+        {"strike", true, true, true, false, {}, {}, "thud"},
+        {"triple", true, true, false, true, {}, {}, ""},
+        {"", true, false, false, false, {}, {}, ""},
+        {"frost", false, false, false, false, {}, {}, ""},
+        {"Strike", false, false, false, false, {}, {}, ""},
+    };
+    for (const auto& r : rows) {
+        const game::ability_info& a = i.ability(r.name);
+        EXPECT_EQ(a.known, r.known) << r.name;
+        EXPECT_EQ(a.listed, r.listed) << r.name;
+        EXPECT_EQ(a.strike, r.strike) << r.name;
+        EXPECT_EQ(a.triple, r.triple) << r.name;
+        EXPECT_EQ(a.shoot_sounds, r.shoot) << r.name;
+        EXPECT_EQ(a.ground_sounds, r.ground) << r.name;
+        EXPECT_EQ(a.unit_sound, r.unit) << r.name;
+    }
+
+    // Without any entry the piercing arrow and the fan keep their behaviour.
+    assets.write("info", json::object());
+    EXPECT_TRUE(info::i().ability("strike").strike);
+    EXPECT_TRUE(info::i().ability("strike").known);
+    EXPECT_FALSE(info::i().ability("strike").listed);
+    EXPECT_TRUE(info::i().ability("triple").triple);
+}
+
 TEST_F(config, faults_name_the_file_and_the_json_location_and_keep_the_defaults) {
     engine::log::capture cap;
     assets.write("info", {{"defaultGold", "lots"},

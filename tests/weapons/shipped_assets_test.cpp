@@ -88,6 +88,11 @@ TEST_F(shipped, the_check_names_what_a_bow_or_an_arrow_lacks) {
     auto has = [&](const std::string& text) { return cap.contains(text); };
     EXPECT_TRUE(has("assets/weabons/bow-bare.json: a bow visual needs a meta_pivot"));
     EXPECT_TRUE(has("assets/weabons/bow-bare.json: the first line of a bow visual is its string"));
+    int unknown = 0;
+    for (const auto& m : cap.messages(engine::log_level::error))
+        unknown += m.find("unknown ability") != std::string::npos;
+    EXPECT_EQ(unknown, 1);  // once, by the bow visual that names it
+    EXPECT_TRUE(has("assets/weabons/bow-bare.json: unknown ability \"bare\""));
     EXPECT_TRUE(has("assets/weabons/arrow.json: the arrow needs a meta_pivot"));
     EXPECT_TRUE(has("assets/weabons/arrow.json: /children/0: needs a rigidbody"));
     EXPECT_TRUE(has("the head part needs its effects"));
