@@ -27,6 +27,7 @@
 #include "units/spell_record.hpp"
 #include "units/trigger.hpp"
 #include "units/unit.hpp"
+#include "weapons/arrow_shape.hpp"
 #include "weapons/drawn_pose.hpp"
 
 namespace game {
@@ -51,27 +52,20 @@ void set_layer_of_colliders(engine::object& o, int layer) {
 
 }  // namespace
 
-engine::object* arrow::head_part() const {
-    return owner().child_count() > 1 ? owner().child(1) : nullptr;
-}
+engine::object* arrow::head_part() const { return headPart.get(); }
 
 void arrow::on_create() {
-    for (int k = 0; k < 2; ++k) {
-        engine::object* part = k < owner().child_count() ? owner().child(k) : nullptr;
-        rbs[static_cast<std::size_t>(k)] =
-            part ? part->get_component<engine::rigidbody>() : nullptr;
+    const arrow_shape shape = resolve_arrow_shape(owner());
+    const std::array<engine::object*, 2> parts{shape.shaft, shape.head_part};
+    for (std::size_t k = 0; k < 2; ++k) {
+        rbs[k] = parts[k] ? parts[k]->get_component<engine::rigidbody>() : nullptr;
         // Nocked, the arrow rides on the hand.
-        if (auto* rb = rbs[static_cast<std::size_t>(k)].get()) rb->set_simulated(false);
+        if (auto* rb = rbs[k].get()) rb->set_simulated(false);
     }
-    if (engine::object* head = head_part()) {
-        if (head->child_count() > 2) headMask = head->child(2);
-        for (int k = 0; k < 2; ++k) {
-            int index = k == 0 ? 1 : 3;
-            if (index < head->child_count())
-                headSpriteRenderer[static_cast<std::size_t>(k)] =
-                    head->child(index)->get_component<engine::sprite>();
-        }
-    }
+    headPart = shape.head_part;
+    effects = shape.effects;
+    headMask = shape.mask;
+    for (std::size_t k = 0; k < 2; ++k) headSpriteRenderer[k] = shape.head_sprites[k];
 }
 
 void arrow::prepare(float hit_damage, const std::string& arrow_ability, int layer,
@@ -83,10 +77,9 @@ void arrow::prepare(float hit_damage, const std::string& arrow_ability, int laye
     }
     damage = hit_damage;
     arrowEffect.reset();
-    if (engine::object* head = head_part(); head && head->child_count() > 0) {
-        engine::object* effects = head->child(0);
-        for (int k = 0; k < effects->child_count(); ++k) {
-            engine::object* e = effects->child(k);
+    if (engine::object* all = effects.get()) {
+        for (int k = 0; k < all->child_count(); ++k) {
+            engine::object* e = all->child(k);
             bool mine = e->name() == arrow_ability;
             e->set_active(mine);
             if (mine) arrowEffect = e;

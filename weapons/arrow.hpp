@@ -6,12 +6,10 @@
 // sticks into what it hit at the angle it arrived. A "strike" arrow passes through several
 // units before it sticks.
 //
-// The asset it relies on: the root carries this component and a meta_pivot; child 0 has the
-// shaft's rigid body, child 1 the head part's. Under the head part, child 0 holds one effect
-// per ability (named after it), children 1 and 3 the two head sprites and child 2 the mask
-// shown when the arrow sticks in the ground; the tip's collider object is named "head". A
-// trigger on the head part reports its contacts to this component. Forward is the arrow's
-// local up.
+// The asset it relies on: the root carries this component and a meta_pivot; its parts are
+// found once when it is made (arrow_shape.hpp), the shaft and the head part each with a rigid
+// body; the tip's collider object is named "head". A trigger on the head part reports its
+// contacts to this component. Forward is the arrow's local up.
 
 #include <any>
 #include <array>
@@ -67,6 +65,9 @@ public:
     float damage = 0;
     std::string ability;
     engine::handle<engine::object> headMask;
+    engine::handle<engine::object> headPart;
+    // One child per ability, named after it.
+    engine::handle<engine::object> effects;
     std::array<engine::handle<engine::sprite>, 2> headSpriteRenderer;
 
     // Called once by the bow right after the arrow is made.

@@ -12,6 +12,7 @@
 #include "engine/render/sprite.hpp"
 #include "units/trigger.hpp"
 #include "weapons/arrow.hpp"
+#include "weapons/arrow_shape.hpp"
 #include "weapons/meta_pivot.hpp"
 
 namespace game {
@@ -48,28 +49,20 @@ void check_arrow(std::string_view path) {
     const arrow* a = root.get_component<arrow>();
     if (!a) ctx.error("the arrow needs an arrow component on its root");
     if (!root.get_component<meta_pivot>()) ctx.error("the arrow needs a meta_pivot on its root");
-    if (root.child_count() < 2) {
-        ctx.error("the arrow needs two children: the shaft and the head part");
-        return;
-    }
-    for (int k = 0; k < 2; ++k)
-        if (!root.child(k)->get_component<engine::rigidbody>())
-            ctx.error_at("/children/" + std::to_string(k), "needs a rigidbody");
-    const engine::object& head = *root.child(1);
-    if (head.child_count() < 4) {
-        ctx.error_at(
-            "/children/1",
-            "the head part needs its effects, two head sprites and the mask as children 0 to 3");
-    } else {
-        for (int k : {1, 3})
-            if (!head.child(k)->get_component<engine::sprite>())
-                ctx.error_at("/children/1/children/" + std::to_string(k),
-                             "a head sprite is missing");
+    const arrow_shape shape =
+        resolve_arrow_shape(root, [&](const std::string& at, const std::string& m) {
+            if (at.empty())
+                ctx.error(m);
+            else
+                ctx.error_at(at, m);
+        });
+    if (!shape.head_part) return;
+    if (const engine::object* effects = shape.effects)
         for (const auto& [name, ab] : info::i().abilities)
-            if (!ab.triple && !head.child(0)->find_child(name))
+            if (!ab.triple && !effects->find_child(name))
                 ctx.error_at("/children/1/children/0",
                              "no effect for the ability \"" + name + "\"");
-    }
+    const engine::object& head = *shape.head_part;
     bool tip = false;
     for (const auto* c : root.get_components_in_children<engine::collider>(true))
         if (c->owner().name() == "head") tip = tip || c->is_trigger();

@@ -9,8 +9,14 @@
 #include "contracts/info.hpp"
 #include "contracts/item_type.hpp"
 #include "engine/assets/assets.hpp"
+#include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/render/sprite.hpp"
+#include "weapons/arrow.hpp"
 #include "weapons_fixture.hpp"
 
 using namespace weapons_test;
@@ -97,4 +103,52 @@ TEST_F(shipped, the_check_names_what_a_bow_or_an_arrow_lacks) {
     EXPECT_TRUE(has("assets/weabons/arrow.json: /children/0: needs a rigidbody"));
     EXPECT_TRUE(has("the head part needs its effects"));
     EXPECT_TRUE(has("a trigger collider on an object named \"head\""));
+}
+
+// The check and a made arrow read the head part the same way: what the check reports missing
+// is what the arrow finds empty.
+TEST_F(shipped, a_head_part_missing_an_effect_and_a_sprite_is_reported_and_left_empty) {
+    game_test::asset_dir scratch;
+    scratch.write("info",
+                  {{"abCons", json::array({{{"ability", "fire"}}, {{"ability", "wind"}}})}});
+    auto sprite = [](const char* name) {
+        return json{{"name", name}, {"components", json::array({{{"type", "sprite"}}})}};
+    };
+    json effects = {{"name", "effects"}, {"children", json::array({{{"name", "wind"}}})}};
+    scratch.write(
+        "weabons/arrow",
+        {{"name", "arrow"},
+         {"components", json::array({{{"type", "arrow"}}, {{"type", "meta_pivot"}}})},
+         {"children",
+          json::array(
+              {{{"name", "shaft"}, {"components", json::array({{{"type", "rigidbody"}}})}},
+               {{"name", "tip"},
+                {"components", json::array({{{"type", "rigidbody"}}})},
+                {"children",
+                 json::array({effects, sprite("point"), sprite("mask"), {{"name", "edge"}}})}}})}});
+    {
+        engine::log::capture cap;
+        EXPECT_GT(engine::assets::check_all(), 0);
+        EXPECT_TRUE(
+            cap.contains("assets/weabons/arrow.json: /children/1/children/0: no effect for the "
+                         "ability \"fire\""));
+        EXPECT_FALSE(cap.contains("no effect for the ability \"wind\""));
+        EXPECT_TRUE(cap.contains(
+            "assets/weabons/arrow.json: /children/1/children/3: a head sprite is missing"));
+        EXPECT_FALSE(cap.contains("/children/1/children/1: a head sprite is missing"));
+        EXPECT_FALSE(cap.contains("needs a rigidbody"));
+    }
+    engine::scene world;
+    engine::physics_world physics(world);
+    engine::object& o = engine::instantiate(*engine::assets::load_prefab("weabons/arrow"));
+    auto* a = o.get_component<game::arrow>();
+    ASSERT_NE(a, nullptr);
+    engine::object* tip = o.child(1);
+    EXPECT_EQ(a->headPart.get(), tip);
+    EXPECT_EQ(a->effects.get(), tip->child(0));
+    EXPECT_EQ(a->headMask.get(), tip->child(2));
+    EXPECT_EQ(a->headSpriteRenderer[0].get(), tip->child(1)->get_component<engine::sprite>());
+    EXPECT_EQ(a->headSpriteRenderer[1].get(), nullptr);
+    ASSERT_NE(a->rbs[0].get(), nullptr);
+    EXPECT_EQ(&a->rbs[0]->owner(), o.child(0));
 }
