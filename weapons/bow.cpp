@@ -13,6 +13,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/log/check.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/line.hpp"
@@ -224,6 +225,7 @@ void bow::shot_sound() {
             found = true;
             if (!ab.soundShoot.empty()) services::sound().play(ab.soundShoot);
         }
+    ARROWKEEP_CHECK_AT(found, "unknown ability \"" + type + "\"", &owner());
     if (!found) services::sound().play("bow attack");
 }
 
