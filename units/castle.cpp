@@ -7,6 +7,7 @@
 #include "contracts/camera_shocker.hpp"
 #include "contracts/data.hpp"
 #include "engine/core/layers.hpp"
+#include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/physics/layer_matrix.hpp"
@@ -153,10 +154,10 @@ void meta_castle_brick::_register(engine::rigidbody* body) {
 
 void meta_castle_brick::on_message(std::string_view name, const std::any& arg) {
     if (name != "_register") return;
-    if (auto* p = std::any_cast<engine::rigidbody*>(&arg))
-        _register(*p);
-    else if (auto* h = std::any_cast<engine::handle<engine::rigidbody>>(&arg))
+    if (auto* h = std::any_cast<engine::handle<engine::rigidbody>>(&arg))
         _register(h->get());
+    else if (auto* p = engine::message_value<engine::rigidbody*>(arg, name, this))
+        _register(*p);
 }
 
 // --- castle ------------------------------------------------------------------------------

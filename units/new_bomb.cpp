@@ -65,9 +65,4 @@ void new_bomb::explode() {
     engine::destroy(owner());
 }
 
-void new_bomb::on_message(std::string_view name, const std::any& arg) {
-    if (name != "trigger") return;
-    if (auto* const* t = std::any_cast<game::trigger*>(&arg); t && *t) trigger(**t);
-}
-
 }  // namespace game

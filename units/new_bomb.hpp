@@ -7,6 +7,7 @@
 #include "contracts/config_records.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/registry.hpp"
+#include "units/trigger_receiver.hpp"
 
 namespace engine {
 class object;
@@ -16,7 +17,7 @@ namespace game {
 
 class trigger;
 
-class new_bomb : public engine::behaviour {
+class new_bomb : public engine::behaviour, public trigger_receiver {
 public:
     engine::handle<game::trigger> trgger;
     int ally_layer = 17;
@@ -32,7 +33,7 @@ public:
     virtual void explode();
 
     void on_start() override;
-    void on_message(std::string_view name, const std::any& arg) override;
+    void on_trigger(game::trigger& t) override { trigger(t); }
 };
 
 }  // namespace game

@@ -27,7 +27,15 @@ void trigger::act() {
             o->send_message(
                 k < call_message.size() && !call_message[k].empty() ? call_message[k] : "call",
                 this);
-    if (engine::component* r = reciever.get()) r->owner().send_message("trigger", this);
+    // Every receiver on the receiving object hears it, in component order; by handle, as one
+    // of them may destroy the others.
+    if (engine::component* r = reciever.get()) {
+        std::vector<engine::handle<engine::component>> list;
+        for (const auto& c : r->owner().components())
+            if (dynamic_cast<trigger_receiver*>(c.get())) list.emplace_back(c.get());
+        for (auto& h : list)
+            if (auto* c = h.get()) dynamic_cast<trigger_receiver*>(c)->on_trigger(*this);
+    }
 }
 
 void trigger::reset() {

@@ -1,7 +1,7 @@
 #pragma once
 // A contact sensor. Every accepted contact fires the trigger's two mixers and its sounds,
-// sends the bound calls and reports the contact to the receiver as the message "trigger"
-// with this trigger (a game::trigger*) as argument. Receivers read `counter`, `collider` and
+// sends the bound calls and reports the contact to every trigger_receiver on the receiver's
+// object. Receivers read `counter`, `collider` and
 // `collision` from it, and may reset it to accept the same kind of contact again.
 
 #include <any>
@@ -15,6 +15,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/contacts.hpp"
 #include "units/effect_mixer.hpp"
+#include "units/trigger_receiver.hpp"
 
 namespace engine {
 class object;

@@ -163,11 +163,6 @@ void arrow::steer() {
     for (auto& h : rbs) h->set_angular_velocity(spin);
 }
 
-void arrow::on_message(std::string_view name, const std::any& arg) {
-    if (name != "trigger") return;
-    if (auto* const* c = std::any_cast<game::trigger*>(&arg); c && *c) trigger(**c);
-}
-
 void arrow::trigger(game::trigger& c) {
     engine::collider* col = c.collider.get();
     if (!col && c.collision) col = c.collision->other.get();

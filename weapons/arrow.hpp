@@ -24,6 +24,7 @@
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
 #include "engine/time/routine.hpp"
+#include "units/trigger_receiver.hpp"
 
 namespace engine {
 class object;
@@ -46,7 +47,7 @@ public:
     virtual float local_length() const = 0;
 };
 
-class arrow : public engine::behaviour, public icoming_projectile {
+class arrow : public engine::behaviour, public icoming_projectile, public trigger_receiver {
 public:
     // Seconds the fan turn takes.
     static constexpr float turn_time = 0.5f;
@@ -91,8 +92,7 @@ public:
     void on_create() override;
     void on_fixed_update() override;
     void on_destroy() override;
-    // "trigger" with a game::trigger*.
-    void on_message(std::string_view name, const std::any& arg) override;
+    void on_trigger(game::trigger& t) override { trigger(t); }
 
 private:
     engine::routine turn(float targetRotation);

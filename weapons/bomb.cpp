@@ -51,12 +51,4 @@ void bomb::explode() {
     engine::destroy(owner());
 }
 
-void bomb::on_message(std::string_view name, const std::any& arg) {
-    if (name == "trigger") {
-        if (auto* const* t = std::any_cast<game::trigger*>(&arg); t && *t) trigger(**t);
-        return;
-    }
-    expl::on_message(name, arg);
-}
-
 }  // namespace game

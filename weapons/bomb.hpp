@@ -4,13 +4,14 @@
 #include <string_view>
 
 #include "engine/core/registry.hpp"
+#include "units/trigger_receiver.hpp"
 #include "weapons/expl.hpp"
 
 namespace game {
 
 class trigger;
 
-class bomb : public expl {
+class bomb : public expl, public trigger_receiver {
 public:
     // The blast shown where it goes off; its force field is removed two fixed steps later.
     engine::prefab_ref explosion;
@@ -22,8 +23,7 @@ public:
 
     void on_create() override;
     void on_start() override {}
-    // "trigger" with a game::trigger*; other messages as for expl.
-    void on_message(std::string_view name, const std::any& arg) override;
+    void on_trigger(game::trigger& t) override { trigger(t); }
 
 private:
     bool exploded_ = false;

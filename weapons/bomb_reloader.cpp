@@ -79,10 +79,9 @@ void bomb_reloader::attack(float force) {
     loaded.reset();
 }
 
-void bomb_reloader::on_message(std::string_view name, const std::any& arg) {
-    if (name != "trigger") return;
+void bomb_reloader::on_trigger(game::trigger& t) {
     // A bomb still in the hand ignores what it brushes.
-    if (auto* const* t = std::any_cast<game::trigger*>(&arg); t && *t) (*t)->reset();
+    t.reset();
 }
 
 void bomb_reloader::on_disable() {

@@ -5,6 +5,7 @@
 
 #include "contracts/weabon.hpp"
 #include "engine/core/handle.hpp"
+#include "units/trigger_receiver.hpp"
 
 namespace engine {
 class object;
@@ -17,7 +18,7 @@ class man;
 class meta_pivot;
 class bomb;
 
-class bomb_reloader : public firing_weabon {
+class bomb_reloader : public firing_weabon, public trigger_receiver {
 public:
     engine::handle<man> unit;
     engine::handle<engine::object> created;
@@ -33,7 +34,7 @@ public:
     void on_start() override;
     void on_disable() override;
     // The held bomb's trigger reports here: a held bomb ignores its contacts.
-    void on_message(std::string_view name, const std::any& arg) override;
+    void on_trigger(game::trigger& t) override;
 };
 
 }  // namespace game

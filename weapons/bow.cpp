@@ -13,6 +13,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/log/check.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/line.hpp"
@@ -217,6 +218,7 @@ void bow::shot_sound() {
     const ability_info& ab = info::i().ability(type);
     // The fan of three shoots with the plain sound even when listed.
     if (type.empty() || ab.triple || !ab.listed) {
+        ARROWKEEP_CHECK_AT(ab.known, "unknown ability \"" + type + "\"", &owner());
         services::sound().play("bow attack");
         return;
     }

@@ -38,9 +38,4 @@ void rock::on_create() {
         if (!t->reciever) t->reciever = this;
 }
 
-void rock::on_message(std::string_view name, const std::any& arg) {
-    if (name != "trigger") return;
-    if (auto* const* t = std::any_cast<game::trigger*>(&arg); t && *t) trigger(**t);
-}
-
 }  // namespace game

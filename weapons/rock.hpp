@@ -4,20 +4,20 @@
 #include <string_view>
 
 #include "engine/core/component.hpp"
+#include "units/trigger_receiver.hpp"
 
 namespace game {
 
 class trigger;
 
-class rock : public engine::behaviour {
+class rock : public engine::behaviour, public trigger_receiver {
 public:
     float damage = 0;
     bool throwed = false;
 
     // A solid contact reported by the rock's trigger.
     void trigger(game::trigger& t);
-    // "trigger" with a game::trigger*.
-    void on_message(std::string_view name, const std::any& arg) override;
+    void on_trigger(game::trigger& t) override { trigger(t); }
     // The rock's own triggers report to it unless the asset says otherwise.
     void on_create() override;
 

@@ -65,11 +65,6 @@ void sword::trigger(game::trigger& c) {
     c.reset();
 }
 
-void sword::on_message(std::string_view name, const std::any& arg) {
-    if (name != "trigger") return;
-    if (auto* const* t = std::any_cast<game::trigger*>(&arg); t && *t) trigger(**t);
-}
-
 void sword::on_disable() {
     engine::object* blade = created.get();
     if (!blade || blade->destroyed() || owner().destroyed()) return;

@@ -7,6 +7,7 @@
 
 #include "contracts/weabon.hpp"
 #include "engine/core/handle.hpp"
+#include "units/trigger_receiver.hpp"
 
 namespace engine {
 class collider;
@@ -19,7 +20,7 @@ namespace game {
 class man;
 class trigger;
 
-class sword : public firing_weabon {
+class sword : public firing_weabon, public trigger_receiver {
 public:
     // The blade; an asset may preset it (a path inside the unit), else "weabons/sword".
     engine::handle<engine::object> created;
@@ -36,8 +37,7 @@ public:
 
     void on_start() override;
     void on_disable() override;
-    // "trigger" with a game::trigger*.
-    void on_message(std::string_view name, const std::any& arg) override;
+    void on_trigger(game::trigger& t) override { trigger(t); }
 
 private:
     float hit_damage() const;

@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/log/check.hpp"
+
 namespace engine {
 
 class object;
@@ -64,8 +66,9 @@ public:
         else
             return static_cast<T*>(static_cast<component*>(detail::slot_table::get().lookup(id_)));
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Reaching through a handle asserts it is alive; get() is the form that may read empty.
+    T* operator->() const { return alive(); }
+    T& operator*() const { return *alive(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const handle& o) const { return id_ == o.id_; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
@@ -73,6 +76,12 @@ public:
     detail::slot_id id() const { return id_; }
 
 private:
+    T* alive() const {
+        T* p = get();
+        ARROWKEEP_CHECK(p, "dereferencing an empty or stale handle");
+        return p;
+    }
+
     detail::slot_id id_;
 };
 

@@ -2,6 +2,7 @@
 #include <any>
 
 #include "engine/core/layers.hpp"
+#include "engine/log/log.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "unit_fixture.hpp"
 
@@ -84,6 +85,13 @@ TEST_F(castle_bricks, a_falling_brick_releases_the_arrows_stuck_in_it) {
     rb.set_velocity({3, 3});
     brick.owner().send_message("_register", std::any(&rb));
     brick.owner().send_message("_register", std::any(engine::handle<engine::rigidbody>(&rb)));
+    {
+        engine::log::capture cap;
+        brick.owner().send_message("_register", std::any(&arrow));  // the object, not its body
+        EXPECT_TRUE(
+            cap.contains("\"_register\" expects engine::rigidbody* but carries engine::object*"))
+            << (cap.entries().empty() ? "" : cap.entries()[0].message);
+    }
     ASSERT_EQ(brick.enteredRigidbodies.size(), 1u);
     EXPECT_EQ(rb.velocity(), (engine::vec2{0, 0}));
 

@@ -8,6 +8,7 @@
 #include "contracts/data.hpp"
 #include "contracts/info.hpp"
 #include "engine/core/layers.hpp"
+#include "engine/log/check.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -243,6 +244,12 @@ TEST_F(bows, the_shot_sound_follows_the_type) {
                         {"unheard", {"bow attack"}}};
     float x = -20;
     engine::log::capture cap;
+    // A type the configuration lacks still shoots with the plain sound, but as a checked
+    // programming error.
+    static std::vector<std::string> failed;
+    failed.clear();
+    const auto previous =
+        engine::check::set_hook([](const std::string& m) { failed.push_back(m); });
     for (const row& r : rows) {
         bow& b = guard_with_bow(r.type, {x += 4, -5});
         b.load();
@@ -253,6 +260,10 @@ TEST_F(bows, the_shot_sound_follows_the_type) {
         for (const auto& s : r.sounds) ++expected[s];
         EXPECT_EQ(counted_sound::plays(), expected) << r.type;
     }
+    engine::check::set_hook(previous);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_NE(failed[0].find("unknown ability \"unheard\""), std::string::npos) << failed[0];
+    EXPECT_NE(failed[0].find("bow.cpp"), std::string::npos) << failed[0];
     // The types without a visual of their own still shoot; the loader said what is missing.
     EXPECT_TRUE(cap.contains("weabons/bow-twice"));
     EXPECT_TRUE(cap.contains("weabons/bow-unheard"));

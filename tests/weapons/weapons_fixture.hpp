@@ -43,20 +43,16 @@ public:
 };
 
 // Hears what a trigger reports.
-class trigger_listener : public engine::behaviour {
+class trigger_listener : public engine::behaviour, public game::trigger_receiver {
 public:
     std::vector<int> counters;
     std::vector<std::string> calls;
     bool reset_each = false;
-    void on_message(std::string_view name, const std::any& arg) override {
-        auto* const* t = std::any_cast<game::trigger*>(&arg);
-        if (name == "trigger" && t) {
-            counters.push_back((*t)->counter);
-            if (reset_each) (*t)->reset();
-        } else {
-            calls.emplace_back(name);
-        }
+    void on_trigger(game::trigger& t) override {
+        counters.push_back(t.counter);
+        if (reset_each) t.reset();
     }
+    void on_message(std::string_view name, const std::any&) override { calls.emplace_back(name); }
 };
 
 inline void register_weapon_test_kinds() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/message.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
 
@@ -45,6 +46,55 @@ TEST_F(check_hook, re_parenting_onto_a_descendant_is_logged_with_the_object_and_
     low.set_parent(&top);
     EXPECT_EQ(low.parent(), &top);
     EXPECT_EQ(caught.size(), 1u);
+}
+
+TEST_F(check_hook, reaching_through_an_empty_or_stale_handle_is_a_checked_error) {
+    engine::scene s;
+    engine::object& live = s.create("live");
+    engine::handle<engine::object> alive(live), empty;
+    engine::handle<engine::object> stale(s.create("gone"));
+    s.destroy_now(*stale);
+    engine::log::capture quiet;
+    EXPECT_EQ(alive->name(), "live");
+    EXPECT_EQ(&*alive, &live);
+    EXPECT_TRUE(caught.empty());
+    // get() is the form that may read empty: no check.
+    EXPECT_EQ(empty.get(), nullptr);
+    EXPECT_EQ(stale.get(), nullptr);
+    EXPECT_TRUE(caught.empty());
+    for (const auto* h : {&empty, &stale}) {
+        caught.clear();
+        EXPECT_EQ(h->operator->(), nullptr);
+        ASSERT_EQ(caught.size(), 1u);
+        EXPECT_NE(caught[0].find("dereferencing an empty or stale handle"), std::string::npos);
+    }
+}
+
+TEST(message_value, a_value_of_the_wrong_type_is_logged_with_both_type_names) {
+    engine::log::capture cap;
+    const std::any seven = 7;
+    const int* v = engine::message_value<int>(seven, "count");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(*v, 7);
+    EXPECT_TRUE(cap.entries().empty());
+
+    struct row {
+        std::any value;
+        const char* actual;
+    };
+    const row rows[] = {{std::any(7.5f), "but carries float"},
+                        {std::any(std::string("seven")), "but carries std::"},
+                        {std::any(), "but carries nothing"}};
+    for (const row& r : rows) {
+        cap.clear();
+        EXPECT_EQ(engine::message_value<int>(r.value, "count"), nullptr);
+        ASSERT_EQ(cap.entries().size(), 1u);
+        EXPECT_EQ(cap.entries()[0].level, engine::log_level::error);
+        EXPECT_NE(cap.entries()[0].message.find("\"count\" expects int"), std::string::npos)
+            << cap.entries()[0].message;
+        EXPECT_NE(cap.entries()[0].message.find(r.actual), std::string::npos)
+            << cap.entries()[0].message;
+    }
 }
 
 TEST(check_policy, test_builds_stop_at_a_failed_check_without_a_hook) {
