@@ -80,6 +80,11 @@ STAGE_SCALE = {1: (1.0, 1.0), 2: (1.5, 1.5), 3: (3.5, 9.0)}
 DENSITY = {1: (1.0, 1.0), 2: (1.0, 1.0), 3: (3.5, 7.0)}
 
 
+# Levels whose first wave comes as one tight group, so that a spell landing in it reaches
+# the others too: level: seconds between its enemies.
+TIGHT_FIRST = {6: 0.3}
+
+
 # In the last stage most crowds come as ultras, and in bigger crowds: an upgraded ability bow
 # clears plain crowds by its spell alone.
 ULTRA_SHARE = {3: 0.85}
@@ -182,7 +187,7 @@ def make_level(level):
         u = plan[1]
         base = [k for k in kinds if k not in HEAVY]
         host = base[(level // 3) % len(base)]
-        waves.append(wave(host, 3, 4, 2, u))
+        waves.append(wave(host, 3, TIGHT_FIRST.get(level, 4), 2, u))
         threat -= 3 * WEIGHT[host] * ULTRA_WEIGHT[u]
         fill(rng, level, kinds, [], threat * 0.7, 12, length, waves)
     elif plan[0] == "boss":

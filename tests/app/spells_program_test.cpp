@@ -13,13 +13,18 @@ namespace {
 using test_support::output;
 using test_support::run_program;
 
-class ability_bow : public ::testing::TestWithParam<const char*> {};
+struct ability_case {
+    int level;
+    const char* ability;
+};
+
+class ability_bow : public ::testing::TestWithParam<ability_case> {};
 
 TEST_P(ability_bow, wins_a_crowded_level_and_its_spell_kills_on_its_own) {
-    const std::string ability = GetParam();
-    auto r =
-        run_program("--headless --level 18 --autoplay=1 --seed 1 --report - --item bow-" + ability,
-                    "", output::standard_only);
+    const std::string ability = GetParam().ability;
+    auto r = run_program("--headless --level " + std::to_string(GetParam().level) +
+                             " --autoplay=1 --seed 1 --report - --item bow-" + ability,
+                         "", output::standard_only);
     ASSERT_EQ(r.status, 0) << r.out;
     auto report = nlohmann::json::parse(r.out);
     EXPECT_EQ(report["errors"], 0);
@@ -33,8 +38,18 @@ TEST_P(ability_bow, wins_a_crowded_level_and_its_spell_kills_on_its_own) {
 }
 
 INSTANTIATE_TEST_SUITE_P(every_spell, ability_bow,
-                         ::testing::Values("fire", "freeze", "poison", "light", "wind", "tornado",
-                                           "blackHole", "expl"));
+                         ::testing::Values(ability_case{18, "fire"}, ability_case{18, "freeze"},
+                                           ability_case{18, "poison"}, ability_case{18, "light"},
+                                           ability_case{18, "wind"}, ability_case{18, "tornado"},
+                                           ability_case{18, "blackHole"},
+                                           ability_case{18, "expl"}));
+
+// Early in the campaign a bought ability bow must already kill by its spell alone: the
+// abilities that deal damage, on the first level whose crowd comes as one tight group.
+INSTANTIATE_TEST_SUITE_P(early_level, ability_bow,
+                         ::testing::Values(ability_case{6, "fire"}, ability_case{6, "poison"},
+                                           ability_case{6, "light"}, ability_case{6, "tornado"},
+                                           ability_case{6, "blackHole"}, ability_case{6, "expl"}));
 
 nlohmann::json crowded_level_with(const std::string& item) {
     auto r = run_program("--headless --level 18 --autoplay=1 --seed 1 --report - --item " + item,
