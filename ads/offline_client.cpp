@@ -142,6 +142,8 @@ void offline_client::refresh_panel() {
     double left = remaining();
     bool done = left <= 0;
     set_text(p, "frame/countdown", done ? "" : std::to_string(static_cast<int>(std::ceil(left))));
+    // A run-out countdown would stay as an empty disc; close takes over from it.
+    set_shown(p, "frame/countdown", !done);
     set_shown(p, "close", done);
     set_shown(p, "skip", !done && shown_ == shown_kind::rewarded);
 }

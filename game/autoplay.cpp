@@ -53,6 +53,20 @@ engine::vec2 autoplay::aim_for(engine::vec2 from, engine::vec2 to, float v, floa
     return {std::cos(angle), std::sin(angle)};
 }
 
+bool autoplay::reload_shown_ready(const engine::scene& s) {
+    for (const engine::object* bar : s.find_all_with_tag("loading_progress")) {
+        const engine::object* visual = bar->find("visual");
+        if (!bar->active_in_hierarchy() || !visual || !visual->active_in_hierarchy()) continue;
+        const engine::object* fill = visual->find("bar/fill");
+        float filled = fill ? fill->local_scale().x : 1;
+        // Whole, the bar is filling; grown in from nothing it has just begun; shrinking full,
+        // it is leaving because the bow is loaded.
+        bool leaving = visual->local_scale().x < 1 && filled > 0.5f;
+        if (!leaving) return false;
+    }
+    return true;
+}
+
 bool autoplay::pick_target(engine::vec2& where, engine::vec2& velocity) {
     bool found = false;
     double now = engine::time::now();
@@ -226,7 +240,7 @@ void autoplay::on_update() {
 
     if (state_ == state::waiting) {
         wait_ -= static_cast<float>(engine::time::delta());
-        if (wait_ > 0 || !seen || b->loaded() || b->loading_progress() < 1) return;
+        if (wait_ > 0 || !seen || b->loaded() || !reload_shown_ready(owner_scene())) return;
         engine::input::script::touch_down_canvas(down_point);
         finger_ = down_point;
         frames_drawn_ = 0;

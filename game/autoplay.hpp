@@ -18,6 +18,10 @@
 #include "game/autoplay_judge.hpp"
 #include "game/screen_reader.hpp"
 
+namespace engine {
+class scene;
+}
+
 namespace game {
 
 class autoplay : public engine::behaviour {
@@ -34,6 +38,11 @@ public:
     // long shot when `to` is out of reach. Exposed for tests.
     static engine::vec2 aim_for(engine::vec2 from, engine::vec2 to, float launch_speed,
                                 float gravity);
+
+    // Whether the reload bar over the archer says the bow is ready, read as a person reads
+    // it: out of sight, or full and on its way out. The bar also hides for the frame a shot
+    // empties it; the pause after each shot is longer than that.
+    static bool reload_shown_ready(const engine::scene& s);
 
 private:
     enum class state { waiting, drawing };

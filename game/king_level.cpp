@@ -17,6 +17,7 @@
 #include "engine/ui/ui_text.hpp"
 #include "game/enemy_spawner.hpp"
 #include "game/king.hpp"
+#include "weapons/effect_life.hpp"
 
 namespace game {
 
@@ -73,6 +74,7 @@ void king::playLevel(int i) {
     toDeclare = 0;
     declaredResult.reset();
 
+    if (engine::scene* s = engine::scene::current()) effect_life::end_level_effects(*s);
     isRemoveAllGameos = true;
     for (auto& g : _Gameos)
         if (_Gameo* marker = g.get()) engine::destroy(marker->owner());

@@ -106,10 +106,11 @@ engine::routine form_status::goldChange(bool increase) {
 
 void form_status::on_update() {
     const unit_contract* c = king::currentCastle.get();
-    // The result panels' titles sit where the bar is, so it makes way for them.
+    // The result and pause panels' titles sit where the bar is, so it makes way for them.
     auto& screens = services::screens();
-    const bool shown =
-        c && king::isGame && !screens.shown(screen::form_win) && !screens.shown(screen::form_lose);
+    const engine::object* paused = pausedPanel.get();
+    const bool shown = c && king::isGame && !screens.shown(screen::form_win) &&
+                       !screens.shown(screen::form_lose) && !(paused && paused->active_self());
     set_active(castleParent.get(), shown);
     if (!shown) return;
     const float h = std::clamp(c->health(), 0.0f, 1.0f);

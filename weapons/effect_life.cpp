@@ -19,6 +19,11 @@ void effect_life::on_start() {
         }
 }
 
+void effect_life::end_level_effects(engine::scene& s) {
+    for (effect_life* e : s.find_all<effect_life>())
+        if (e->ends_with_level) s.destroy(e->owner());
+}
+
 void effect_life::on_update() {
     float dt = static_cast<float>(engine::time::delta());
     age_ += dt;

@@ -55,7 +55,8 @@ void register_weapons_components() {
     r.add<effect_life>("effect_life")
         .field("life_time", &effect_life::life_time)
         .field("fade", &effect_life::fade)
-        .field("drift", &effect_life::drift);
+        .field("drift", &effect_life::drift)
+        .field("ends_with_level", &effect_life::ends_with_level);
     r.add<shot_rehearsal>("shot_rehearsal")
         .field("shots", &shot_rehearsal::shots)
         .field("draw_time", &shot_rehearsal::draw_time);

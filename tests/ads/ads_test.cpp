@@ -242,8 +242,10 @@ TEST_F(ads_test, the_placeholder_counts_down_and_offers_close_only_afterwards) {
     EXPECT_TRUE(p->find("skip")->active_self()) << "a video can be left early";
     client_time(4.5);
     EXPECT_EQ(text("frame/countdown"), "2");
+    EXPECT_TRUE(p->find("frame/countdown")->active_self());
     client_time(6.2);
     EXPECT_EQ(text("frame/countdown"), "");
+    EXPECT_FALSE(p->find("frame/countdown")->active_self()) << "no empty disc once it has run";
     EXPECT_TRUE(p->find("close")->active_self());
     EXPECT_FALSE(p->find("skip")->active_self());
     p->find("close")->get_component<engine::ui_button>()->click();

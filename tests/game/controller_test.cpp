@@ -4,6 +4,7 @@
 #include "engine/ui/ui_button.hpp"
 #include "game/pref_keys.hpp"
 #include "game_fixture.hpp"
+#include "weapons/effect_life.hpp"
 
 namespace game_test {
 namespace {
@@ -363,6 +364,30 @@ TEST_F(controller, fireworks_from_level_33_on) {
         seconds(0.6);
         EXPECT_EQ(scene->find("firew") != nullptr, level == 33) << level;
     }
+}
+
+TEST_F(controller, a_level_start_ends_the_fireworks_of_the_win_before) {
+    scene.reset();
+    reset_statics();
+    for (int n = 4; n <= 33; ++n)
+        assets.write("lvls/" + std::to_string(n), {{"waves", json::array()}});
+    assets.write(
+        "effects/firew",
+        {{"name", "firew"},
+         {"components",
+          json::array({{{"type", "effect_life"}, {"life_time", 4}, {"ends_with_level", true}}})}});
+    start();
+    king::playLevel(33);
+    king::currentLevelMaxEnemys = 1;
+    make_unit({5, -5}).kill();
+    seconds(0.6);
+    ASSERT_NE(scene->find("firew"), nullptr);
+    // A one-off effect of play that is not a celebration runs its own course.
+    scene->create("spell cloud").add_component<game::effect_life>().life_time = 4;
+    king::playLevel(33);
+    frames(1);
+    EXPECT_EQ(scene->find("firew"), nullptr) << "fireworks carried into the next level";
+    EXPECT_NE(scene->find("spell cloud"), nullptr);
 }
 
 TEST_F(controller, offers_on_the_menu_after_a_win_and_after_a_loss) {

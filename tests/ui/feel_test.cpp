@@ -24,6 +24,7 @@
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "engine/ui/ui_text.hpp"
+#include "game/autoplay.hpp"
 #include "game/enemy_spawner.hpp"
 #include "game/game_fixture.hpp"
 #include "game/king.hpp"
@@ -124,6 +125,35 @@ TEST_F(feel_world, the_hand_shows_in_level_one_until_the_first_kill) {
 
     play(2);
     EXPECT_FALSE(hand.active_in_hierarchy()) << "only level 1 teaches";
+}
+
+TEST_F(feel_world, the_built_in_player_reads_the_reload_off_the_bar_not_the_bow) {
+    play(1);
+    auto* w = dynamic_cast<icontrol_weabon*>(data::player_weabon.get());
+    auto* i = dynamic_cast<iweabon*>(data::player_weabon.get());
+    ASSERT_TRUE(w && i);
+    EXPECT_TRUE(autoplay::reload_shown_ready(*world)) << "a fresh bow shows no bar";
+    i->load();
+    i->attack();
+    int filling = 0;
+    for (int n = 0; n < 600 && w->loading_progress() < 1.2f; ++n) {
+        step();
+        float p = w->loading_progress();
+        if (p > 0.02f && p < 1) {
+            ++filling;
+            EXPECT_FALSE(autoplay::reload_shown_ready(*world)) << p;
+        }
+        if (p >= 1.1f) {
+            EXPECT_TRUE(autoplay::reload_shown_ready(*world)) << p;
+        }
+    }
+    EXPECT_GT(filling, 10) << "the reload was seen filling";
+    // The bow is long ready; a bar still shown half full is what the player goes by.
+    engine::object* visual = world->find_with_tag("loading_progress")->find("visual");
+    visual->set_active(true);
+    visual->set_local_scale(engine::vec2{1, 1});
+    visual->find("bar/fill")->set_local_scale(engine::vec2{0.5f, 1});
+    EXPECT_FALSE(autoplay::reload_shown_ready(*world));
 }
 
 TEST_F(feel_world, the_guide_draws_where_the_arrow_will_fly) {
@@ -317,6 +347,12 @@ TEST_F(feel_world, the_status_bar_follows_the_castles_health) {
     EXPECT_GT(status->castleTrail->fill_amount, 0.6f) << "the blow shows a moment longer";
     step(120);
     EXPECT_NEAR(status->castleTrail->fill_amount, 0.6f, 1e-4);
+    world->set_focus(false);
+    step();
+    EXPECT_FALSE(status->castleParent->active_self()) << "the pause panel's title has the place";
+    king::_pause();
+    step();
+    EXPECT_TRUE(status->castleParent->active_self());
 }
 
 TEST_F(feel_world, a_busy_level_makes_no_objects_and_no_buttons) {

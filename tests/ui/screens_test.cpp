@@ -14,6 +14,7 @@
 #include "engine/input/input.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/render/screen.hpp"
 #include "engine/store/prefs.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/ui/ui_button.hpp"
@@ -299,6 +300,52 @@ TEST_F(screens, the_tool_tip_takes_any_value_as_its_text_and_pops_up_on_each_sho
     tip->show();
     step(3);
     EXPECT_TRUE(box->active_self()) << "and comes back on the next show";
+}
+
+TEST_F(screens, the_tool_tip_covers_no_button_of_the_menu_the_pause_state_or_a_result) {
+    struct place_case {
+        const char* name;
+        void (*go)();
+    };
+    const place_case cases[] = {
+        {"menu", [] { king::playLevel(0); }},
+        {"pause",
+         [] {
+             king::playLevel(1);
+             king::_pause();
+         }},
+        {"lose",
+         [] {
+             king::playLevel(2);
+             king::delcareLose();
+         }},
+        {"win",
+         [] {
+             king::playLevel(1);
+             form::getForm<form_win>()->show();
+         }},
+    };
+    auto* tip = form::getForm<form_toolTip>();
+    engine::object* box = screen("form_toolTip").find_child("box");
+    for (engine::vec2 size : {engine::vec2{1280, 720}, engine::vec2{2400, 1080}}) {
+        engine::screen::set_size(static_cast<int>(size.x), static_cast<int>(size.y));
+        for (const auto& c : cases) {
+            c.go();
+            step();
+            tip->write("text", std::string("wait ad loading.."));
+            tip->show();
+            step(30);  // the pop-up has settled
+            ASSERT_TRUE(box->active_self()) << c.name;
+            engine::rect at = box->get_component<engine::ui_rect>()->canvas_rect();
+            for (const seen_button& b : read_buttons(*world)) {
+                engine::rect both = b.area.intersect(at);
+                EXPECT_FALSE(both.size.x > 0 && both.size.y > 0)
+                    << c.name << " at " << size.x << "x" << size.y << ": " << b.name;
+            }
+            seconds(3);
+        }
+    }
+    engine::screen::set_size(1280, 720);
 }
 
 TEST_F(screens, the_reload_indicator_samples_its_clips_by_the_bows_progress) {
