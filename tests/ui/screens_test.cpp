@@ -282,6 +282,24 @@ TEST_F(screens, a_declared_loss_shows_the_lose_panel_with_the_gold_and_retry_rep
     EXPECT_FALSE(screen("form_lose").active_in_hierarchy());
 }
 
+TEST_F(screens, the_lose_panel_keeps_its_buttons_centred_with_or_without_the_skip_offer) {
+    king::playLevel(2);
+    king::delcareLose();
+    step();
+    engine::object& lose = screen("form_lose");
+    auto centre_x = [&](const char* name) {
+        return lose.find_child(name)->get_component<engine::ui_rect>()->canvas_rect().centre().x;
+    };
+    const float middle = centre_x("panel");
+    for (bool offered : {false, true, false}) {
+        lose.find_child("ski")->set_active(offered);
+        step();
+        const float right = offered ? centre_x("ski") : centre_x("retry");
+        EXPECT_NEAR((centre_x("levels") + right) / 2, middle, 1) << offered;
+        EXPECT_GT(centre_x("retry") - centre_x("levels"), 200) << "the buttons keep apart";
+    }
+}
+
 TEST_F(screens, the_tool_tip_takes_any_value_as_its_text_and_pops_up_on_each_show) {
     auto* tip = form::getForm<form_toolTip>();
     ASSERT_NE(tip, nullptr);
