@@ -153,9 +153,11 @@ void king::on_update() {
     // the real time the pause has lasted.
     if (isPause) {
         timerPause += static_cast<float>(engine::time::get().unscaled_delta());
-        // A player who shops in the pause is busy, not away: no ad over the market.
-        bool shopping = services::screens().shown(screen::form_market);
-        if (isGame && !shopping && timerPause > info::i().aDS_Show_Set.pause_limit_to_show &&
+        // A player who shops in the pause, or reads a new enemy's card, is busy, not away:
+        // no ad over the market or the viewer.
+        auto& screens = services::screens();
+        bool busy = screens.shown(screen::form_market) || screens.shown(screen::form_viewer);
+        if (isGame && !busy && timerPause > info::i().aDS_Show_Set.pause_limit_to_show &&
             adTimer >= 1.0f)
             showAd();
     }

@@ -252,6 +252,21 @@ TEST_F(flow, a_long_pause_spent_in_the_market_shows_no_interstitial) {
     EXPECT_GT(show_ad_calls, 0) << "back in the pause state, the long pause counts";
 }
 
+TEST_F(flow, a_long_look_at_a_new_enemy_shows_no_interstitial) {
+    start();
+    king::playLevel(1);
+    king::adTimer = 1;
+    king::_pause();
+    game::services::screens().show(screen::form_viewer);
+    game::form* viewer = find_test_screen(screen::form_viewer);
+    ASSERT_TRUE(viewer && viewer->shown());
+    seconds(20);
+    EXPECT_EQ(show_ad_calls, 0);
+    game::services::screens().hide(screen::form_viewer);
+    seconds(0.1);
+    EXPECT_GT(show_ad_calls, 0) << "back in the pause state, the long pause counts";
+}
+
 TEST_F(flow, the_ad_loaders_run_from_three_seconds_every_ten) {
     start();
     seconds(2.9);
