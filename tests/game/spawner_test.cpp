@@ -186,7 +186,10 @@ TEST_F(spawning, ranged_enemies_get_a_shortened_range_melee_and_swords_keep_thei
     EXPECT_LT(lowest, 9.9f);
 
     for (test_unit* u : scene->find_all<test_unit>()) scene->destroy(u->owner());
-    enemy_spawner::carries_sword = [](const engine::object& o) { return o.name() == "archer"; };
+    // Archers that carry a sword keep their reach like any swordsman.
+    json armed = unit_asset("archer", {{"ranged", true}, {"range", 10}});
+    armed["components"].push_back({{"type", "sword"}});
+    assets.write("units/archer", armed);
     king::playLevel(1);
     seconds(2);
     for (test_unit* u : scene->find_all<test_unit>()) EXPECT_EQ(u->range, 10);
