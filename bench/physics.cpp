@@ -7,9 +7,12 @@
 // ratio.
 //
 // Then the pile: 10 to 120 ragdolls as the game leaves its dead (every part on "out2", which
-// meets only the ground), stacked in one column or spread in a row, beside the same castle
-// and arrows. Reported per count and arrangement: time per fixed step of the engine and of
-// Box2D alone in the same run, and their ratio.
+// meets only the ground, and parked out of the pair search once asleep), stacked in one
+// column or spread in a row, beside the same castle and arrows. Reported per count and
+// arrangement: time per fixed step of the engine and of Box2D alone in the same run, their
+// ratio, and the seconds the dead spent awake (summed over ragdolls): a step costs about the
+// same per awake ragdoll, so this says how much of the growth is the physics of the fall
+// itself (a taller column falls from higher, for longer, and tumbles harder).
 
 #include "engine/physics/physics.hpp"
 
@@ -98,6 +101,7 @@ struct engine_scene {
     engine::scene s;
     engine::physics_world world{s};
     std::vector<engine::object*> arrow_objects;
+    std::vector<engine::rigidbody*> ragdoll_bodies;
     int hits = 0;
 
     engine_scene(bool hold_limits, const crowd& c) {
@@ -125,6 +129,8 @@ struct engine_scene {
                 o.set_local_position(p.at);
                 auto& rb = o.add_component<engine::rigidbody>();
                 rb.set_mass(p.size.x * p.size.y);
+                rb.set_parks_when_asleep(c.layer == pl::out2);
+                ragdoll_bodies.push_back(&rb);
                 if (p.round)
                     o.add_component<engine::circle_collider>().set_radius(p.size.x * 0.5f);
                 else
@@ -211,6 +217,7 @@ struct raw_scene {
     b2World world{b2Vec2(0, -9.81f)};
     counting_listener listener;
     std::vector<b2Body*> arrow_bodies;
+    std::vector<b2Body*> ragdoll_bodies;
 
     b2Body* body(b2BodyType type, vec2 at) {
         b2BodyDef d;
@@ -254,6 +261,7 @@ struct raw_scene {
                 }
                 set_mass(b, p.size.x * p.size.y);
                 bodies.push_back(b);
+                ragdoll_bodies.push_back(b);
             }
             for (std::size_t i = 0; i < std::size(parts); ++i) {
                 const part_spec& p = parts[i];
@@ -306,19 +314,45 @@ int awake_bodies(const raw_scene& sc) {
         n += b->GetType() == b2_dynamicBody && b->IsEnabled() && b->IsAwake();
     return n;
 }
+int awake_ragdoll_bodies(const engine_scene& sc) {
+    int n = 0;
+    for (const auto* rb : sc.ragdoll_bodies) n += rb->awake();
+    return n;
+}
+int awake_ragdoll_bodies(const raw_scene& sc) {
+    int n = 0;
+    for (const b2Body* b : sc.ragdoll_bodies) n += b->IsAwake();
+    return n;
+}
 
+// What a run measured besides its time.
+struct run_counts {
+    int awake_at_end = 0;
+    double awake_ragdoll_seconds = 0;
+};
+
+// Only the steps are timed; counting the awake between them is not.
 template <class Scene>
-double timed_run(bool hold_limits, int& hits, const crowd& c = {}, int* awake = nullptr) {
+double timed_run(bool hold_limits, int& hits, const crowd& c = {}, run_counts* counts = nullptr) {
     auto scenario = std::make_unique<Scene>(hold_limits, c);
-    auto start = std::chrono::steady_clock::now();
-    for (int n = 0; n < steps; ++n) scenario->step(n);
-    auto end = std::chrono::steady_clock::now();
-    if (awake) *awake = awake_bodies(*scenario);
+    std::chrono::steady_clock::duration spent{};
+    long awake_body_steps = 0;
+    for (int n = 0; n < steps; ++n) {
+        auto start = std::chrono::steady_clock::now();
+        scenario->step(n);
+        spent += std::chrono::steady_clock::now() - start;
+        if (counts) awake_body_steps += awake_ragdoll_bodies(*scenario);
+    }
+    if (counts) {
+        counts->awake_at_end = awake_bodies(*scenario);
+        counts->awake_ragdoll_seconds =
+            static_cast<double>(awake_body_steps) * dt / static_cast<double>(std::size(parts));
+    }
     if constexpr (std::is_same_v<Scene, engine_scene>)
         hits = scenario->hits;
     else
         hits = scenario->listener.hits;
-    return std::chrono::duration<double>(end - start).count();
+    return std::chrono::duration<double>(spent).count();
 }
 
 // Seconds spent by each side over all runs.
@@ -375,6 +409,7 @@ struct pile_result {
     int count = 0;
     bool stacked = false;
     double engine_ms = 0, raw_ms = 0;
+    double engine_awake_s = 0, raw_awake_s = 0;  // ragdoll-seconds awake, per run
 };
 std::vector<pile_result> pile_results;
 
@@ -385,14 +420,15 @@ void corpse_pile(benchmark::State& state) {
     c.where = state.range(1) ? arrangement::stacked : arrangement::spread;
     c.layer = pl::out2;
     double e_total = 0, r_total = 0;
-    int hits = 0, turn = 0, engine_awake = 0, raw_awake = 0;
+    int hits = 0, turn = 0;
+    run_counts engine_counts, raw_counts;
     for (auto _ : state) {
         double e = 0, r = 0;
         for (int k = 0; k < 2; ++k) {
             if ((turn + k) % 2 == 0)
-                e = timed_run<engine_scene>(true, hits, c, &engine_awake);
+                e = timed_run<engine_scene>(true, hits, c, &engine_counts);
             else
-                r = timed_run<raw_scene>(false, hits, c, &raw_awake);
+                r = timed_run<raw_scene>(false, hits, c, &raw_counts);
         }
         ++turn;
         e_total += e;
@@ -404,10 +440,13 @@ void corpse_pile(benchmark::State& state) {
     state.counters["box2d_ms_per_step"] = r_total / n * 1000;
     state.counters["ratio"] = e_total / r_total;
     // Arrows are always awake; the rest are the dead that never settled.
-    state.counters["engine_awake_at_end"] = engine_awake;
-    state.counters["box2d_awake_at_end"] = raw_awake;
-    pile_results.push_back(
-        {c.count, c.where == arrangement::stacked, e_total / n * 1000, r_total / n * 1000});
+    state.counters["engine_awake_at_end"] = engine_counts.awake_at_end;
+    state.counters["box2d_awake_at_end"] = raw_counts.awake_at_end;
+    state.counters["engine_awake_ragdoll_s"] = engine_counts.awake_ragdoll_seconds;
+    state.counters["box2d_awake_ragdoll_s"] = raw_counts.awake_ragdoll_seconds;
+    pile_results.push_back({c.count, c.where == arrangement::stacked, e_total / n * 1000,
+                            r_total / n * 1000, engine_counts.awake_ragdoll_seconds,
+                            raw_counts.awake_ragdoll_seconds});
 }
 
 BENCHMARK(corpse_pile)
@@ -431,18 +470,25 @@ int main(int argc, char** argv) {
             last_totals.loose / last_totals.raw);
     }
     if (!pile_results.empty()) {
-        std::printf("\nthe dead, per fixed step (engine / Box2D alone / ratio):\n");
+        std::printf(
+            "\nthe dead, per fixed step (engine / Box2D alone / ratio), and ragdoll-seconds"
+            "\nspent awake in the run (engine / Box2D alone):\n");
         for (const pile_result& r : pile_results)
-            std::printf("  %3d %-8s %.3f ms / %.3f ms / %.2f\n", r.count,
+            std::printf("  %3d %-8s %.3f ms / %.3f ms / %.2f   awake %.0f s / %.0f s\n", r.count,
                         r.stacked ? "stacked" : "spread", r.engine_ms, r.raw_ms,
-                        r.engine_ms / r.raw_ms);
-        auto find = [](int count, bool stacked) {
+                        r.engine_ms / r.raw_ms, r.engine_awake_s, r.raw_awake_s);
+        auto find = [](int count, bool stacked) -> const pile_result* {
             for (const pile_result& r : pile_results)
-                if (r.count == count && r.stacked == stacked) return r.engine_ms;
-            return 0.0;
+                if (r.count == count && r.stacked == stacked) return &r;
+            return nullptr;
         };
-        if (find(60, true) > 0)
-            std::printf("  stacked 120 / 60: %.2fx\n", find(120, true) / find(60, true));
+        const pile_result *half = find(60, true), *full = find(120, true);
+        if (half && full)
+            std::printf(
+                "  stacked 120 / 60: engine %.2fx, Box2D alone %.2fx; awake ragdoll-seconds "
+                "%.2fx / %.2fx\n",
+                full->engine_ms / half->engine_ms, full->raw_ms / half->raw_ms,
+                full->engine_awake_s / half->engine_awake_s, full->raw_awake_s / half->raw_awake_s);
     }
     benchmark::Shutdown();
     return 0;

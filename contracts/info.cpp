@@ -100,7 +100,11 @@ info info::read(const nlohmann::json& j, load_context& c) {
         "interactableAlpha", v.interactableAlpha)("nonSelectedColor", v.nonSelectedColor)(
         "selectedColor", v.selectedColor)("fireColor", v.fireColor)("poisonColor", v.poisonColor)(
         "bowUpgradesCosts", v.bowUpgradesCosts)("giftReward", v.giftReward)("gift2", v.gift2)(
-        "webOnline", v.webOnline);
+        "webOnline", v.webOnline)("most_lying_bodies", v.most_lying_bodies);
+    if (v.most_lying_bodies < 1) {
+        c.error_at("/most_lying_bodies", "must be at least 1");
+        v.most_lying_bodies = info{}.most_lying_bodies;
+    }
     v.resolve_abilities();
     return v;
 }

@@ -53,6 +53,9 @@ struct info {
     float max_arm_pull = -0.8f;
     clip_header_list default_stickman;
     float stickman_kill_add_force = 0;
+    // How many dead stickmen may lie about at once; past it the oldest starts to fade at once,
+    // so a long fight at the wall never piles up more bodies than the physics can carry.
+    int most_lying_bodies = 40;
     float catapult_worker_epsilon = 0.2f;
     curve bomb_default_curve{{{0, 1}, {1, 0}}};
     std::vector<ultraUnitProp> unltraUnitProps;

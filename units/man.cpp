@@ -1,5 +1,6 @@
 #include "units/man.hpp"
 
+#include <algorithm>
 #include <deque>
 #include <stdexcept>
 
@@ -48,9 +49,8 @@ engine::clip_animation* wings_animation(engine::object* wings) {
     return wings ? wings->get_component_in_children<engine::clip_animation>(true) : nullptr;
 }
 
-// The dead still lying about, oldest first. Past the cap the oldest starts to fade at once,
-// so a long fight at the wall never piles up more bodies than the physics can carry.
-constexpr std::size_t most_bodies = 40;
+// The dead still lying about, oldest first; past info's `most_lying_bodies` the oldest
+// starts to fade at once.
 std::deque<engine::handle<fading>>& lying_bodies() {
     static std::deque<engine::handle<fading>> list;
     return list;
@@ -59,7 +59,8 @@ void lay_down(fading& f) {
     auto& list = lying_bodies();
     std::erase_if(list, [](const engine::handle<fading>& h) { return !h.get(); });
     list.emplace_back(&f);
-    while (list.size() > most_bodies) {
+    const auto most = static_cast<std::size_t>(std::max(1, info::i().most_lying_bodies));
+    while (list.size() > most) {
         if (fading* oldest = list.front().get()) oldest->hurry();
         list.pop_front();
     }
@@ -223,8 +224,11 @@ void man::physx(bool value) {
     for (auto& h : colliders)
         if (engine::collider* c = h.get()) c->owner().set_layer(out2);
     for (auto& h : rigidbodies)
-        if (engine::rigidbody* rb = h.get())
+        if (engine::rigidbody* rb = h.get()) {
             rb->set_kind(value ? engine::body_type::dynamic : engine::body_type::kinematic);
+            // The dead meet only the ground: once a body lies still it leaves the pair search.
+            rb->set_parks_when_asleep(value);
+        }
     if (auto* anim = owner().get_component<engine::clip_animation>()) anim->stop();
     if (value)
         if (engine::rigidbody* rb = body_rigidbody())

@@ -74,6 +74,7 @@ void collider::attach() {
     b2Body* body = nullptr;
     if (rb) {
         if (!rb->ensure_body() || rb->world_ != w) return;
+        st.unpark(*rb);  // a new shape takes part at once
         body = rb->body_;
         relative_ = relative_to(rb);
     } else {
@@ -116,9 +117,11 @@ void collider::detach() {
     if (world_) {
         world_state& st = world_state::of(*world_);
         if (own_body_) {
+            st.wake_parked_near(own_body_);  // what lay on it falls
             st.world.DestroyBody(own_body_);
             st.remove_static(*this);
         } else if (body_owner_ && body_owner_->body_) {
+            st.unpark(*body_owner_);
             for (b2Fixture* f : fixtures_) body_owner_->body_->DestroyFixture(f);
             auto& list = body_owner_->colliders_;
             list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -179,6 +182,7 @@ void collider::on_parent_changed() {
 }
 
 void collider::update_filter() {
+    if (body_owner_ && world_) world_state::of(*world_).unpark(*body_owner_);
     b2Filter f = physics_detail::filter_for(layer());
     for (b2Fixture* fx : fixtures_) fx->SetFilterData(f);
 }

@@ -85,6 +85,7 @@ collider* physics_world::overlap_point(vec2 p, const query_filter& filter) const
     q.point = to_b2(p);
     q.filter = &filter;
     state_->world.QueryAABB(&q, around(p));
+    if (!q.first) state_->query_parked(q, around(p));
     return q.first;
 }
 
@@ -96,6 +97,7 @@ int physics_world::overlap_point_all(vec2 p, std::vector<collider*>& out,
     q.filter = &filter;
     q.all = &out;
     state_->world.QueryAABB(&q, around(p));
+    state_->query_parked(q, around(p));
     return static_cast<int>(out.size());
 }
 
@@ -115,6 +117,7 @@ int physics_world::overlap_box(vec2 center, vec2 size, float angle, std::vector<
     q.filter = &filter;
     q.all = &out;
     state_->world.QueryAABB(&q, bounds);
+    state_->query_parked(q, bounds);
     return static_cast<int>(out.size());
 }
 
@@ -126,7 +129,9 @@ std::optional<raycast_hit> physics_world::raycast(vec2 origin, vec2 direction, f
         return std::nullopt;
     ray_query q;
     q.filter = &filter;
-    state_->world.RayCast(&q, to_b2(origin), to_b2(origin + dir * max_distance));
+    b2Vec2 from = to_b2(origin), to = to_b2(origin + dir * max_distance);
+    state_->world.RayCast(&q, from, to);
+    state_->raycast_parked(q, from, to, q.hit ? q.fraction : 1.0f);
     if (!q.hit) return std::nullopt;
     return raycast_hit{q.hit, from_b2(q.point), from_b2(q.normal), q.fraction * max_distance};
 }

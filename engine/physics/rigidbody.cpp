@@ -89,6 +89,9 @@ void rigidbody::release_body() {
     releasing_ = true;
     clear_draw_pose();
     world_state& st = world_state::of(*world_);
+    // What it was joined to comes back with it, and its contacts end as a body's would.
+    st.unpark(*this);
+    if (kind_ != body_type::dynamic) st.wake_parked_near(body_);  // what lay on it falls
     std::vector<collider*> orphans = std::move(colliders_);
     colliders_.clear();
     for (collider* c : orphans) c->forget_fixtures();
@@ -105,6 +108,7 @@ void rigidbody::release_body() {
 
 void rigidbody::world_lost() {
     clear_draw_pose();
+    parked_ = false;
     body_ = nullptr;
     world_ = nullptr;
     world_index_ = -1;
@@ -183,6 +187,7 @@ void rigidbody::set_kind(body_type k) {
     if (k == kind_) return;
     kind_ = k;
     if (!body_) return;
+    world_state::of(*world_).unpark(*this);
     // The object is where the game sees the body: keep it there.
     sync_from_object();
     body_->SetType(box2d_type(k));
@@ -195,6 +200,7 @@ void rigidbody::set_simulated(bool on) {
     if (on == simulated_) return;
     simulated_ = on;
     if (!body_) return;
+    world_state::of(*world_).unpark(*this);
     if (on) {
         sync_from_object();
         body_->SetEnabled(true);
@@ -303,6 +309,11 @@ bool rigidbody::awake() const { return body_ && body_->IsAwake(); }
 
 void rigidbody::wake_up() {
     if (body_) body_->SetAwake(true);
+}
+
+void rigidbody::set_parks_when_asleep(bool on) {
+    parks_when_asleep_ = on;
+    if (!on && body_) world_state::of(*world_).unpark(*this);
 }
 
 void rigidbody::on_parent_changed() {

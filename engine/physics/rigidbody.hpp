@@ -82,6 +82,17 @@ public:
     bool awake() const;
     void wake_up();
 
+    // For bodies that nothing moving ever meets, such as a dead body's parts, which meet only
+    // the ground. Once such a body and everything joined to it sleep on what does not move,
+    // the world takes them out of its pair search: every moving body near a pile would
+    // otherwise be tested against each sleeping part of it on every step. A parked body is
+    // still in the world and comes back whole, with its contacts and without contact
+    // events, when anything wakes it (a push, a force field, game code placing it, the
+    // ground under it moving or going away).
+    bool parks_when_asleep() const { return parks_when_asleep_; }
+    void set_parks_when_asleep(bool on);
+    bool parked() const { return parked_; }
+
     // The colliders that are currently shapes of this body.
     const std::vector<collider*>& colliders() const { return colliders_; }
     physics_world* world() const { return world_; }
@@ -152,6 +163,8 @@ private:
     float still_for_ = 0;  // seconds this body has moved slower than Box2D's sleep speeds
     bool releasing_ = false;
     bool warned_ = false;
+    bool parks_when_asleep_ = false;
+    bool parked_ = false;
 };
 
 }  // namespace engine

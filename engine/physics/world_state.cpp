@@ -52,6 +52,8 @@ void world_state::release_all() {
     }
     effectors.clear();
     events.clear();
+    parked_contacts.clear();
+    returning_contacts.clear();
 }
 
 void world_state::add_body(rigidbody& rb) {
@@ -113,11 +115,14 @@ void world_state::step(float dt) {
     tidy();
     follow_objects(dt);
     apply_effectors();
+    unpark_woken();
     world.Step(dt, velocity_iterations, position_iterations);
+    end_returning();
     if (hold_limits_on) {
         hold_limits();
         settle(dt);
     }
+    park_sleepers();
     write_back();
     deliver();
 }
@@ -144,8 +149,12 @@ void world_state::tidy() {
 
 void world_state::refilter_all() {
     matrix_seen = physics_layers::version();
-    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+        // A parked body may meet more than the ground now.
+        if (rigidbody* rb = b->IsEnabled() ? nullptr : rigidbody_of(b); rb && rb->parked_)
+            b->SetAwake(true);
+    }
 }
 
 void world_state::build_waiting_joints() {
@@ -232,15 +241,21 @@ void world_state::follow_objects(float dt) {
                 b->SetAngularVelocity(turn * deg_to_rad / dt);
             }
         } else if (moved(b, p)) {
+            if (rb->kind_ == body_type::static_body) wake_parked_near(b);  // where it was
             place(b, p);
-            if (rb->kind_ == body_type::static_body) wake_touching(b);
+            if (rb->kind_ == body_type::static_body) {
+                wake_touching(b);
+                wake_parked_near(b);
+            }
         }
     }
     for (collider* c : statics) {
         body_pose p = followed_pose(c->owner(), c->followed_, c->followed_stamp_);
         if (moved(c->own_body_, p)) {
+            wake_parked_near(c->own_body_);  // where it was
             place(c->own_body_, p);
             wake_touching(c->own_body_);
+            wake_parked_near(c->own_body_);
         }
     }
 }
@@ -257,23 +272,27 @@ struct field_query final : b2QueryCallback {
     falloff mode = falloff::constant;
 
     bool ReportFixture(b2Fixture* f) override {
+        push(f);
+        return true;
+    }
+
+    void push(b2Fixture* f) {
         b2Body* b = f->GetBody();
-        if (f->IsSensor() || b == area->GetBody() || b->GetType() != b2_dynamicBody) return true;
+        if (f->IsSensor() || b == area->GetBody() || b->GetType() != b2_dynamicBody) return;
         collider* c = collider_of(f);
         rigidbody* rb = rigidbody_of(b);
-        if (!c || !rb || !((mask >> (c->layer() & 31)) & 1u)) return true;
+        if (!c || !rb || !((mask >> (c->layer() & 31)) & 1u)) return;
         if (!b2TestOverlap(area->GetShape(), 0, f->GetShape(), 0, *area_xf, b->GetTransform()))
-            return true;
-        if (!world_state::first_push(*rb, stamp)) return true;
+            return;
+        if (!world_state::first_push(*rb, stamp)) return;
         vec2 d = from_b2(b->GetWorldCenter()) - center;
         float distance = d.length();
-        if (distance < 1e-6f) return true;
+        if (distance < 1e-6f) return;
         float r = std::max(distance * scale, 1e-3f);
         float magnitude = mode == falloff::constant         ? strength
                           : mode == falloff::inverse_linear ? strength / r
                                                             : strength / (r * r);
         b->ApplyForceToCenter(to_b2(d / distance * magnitude), true);
-        return true;
     }
 };
 
@@ -308,6 +327,12 @@ void world_state::apply_effectors() {
                 b2AABB box;
                 f->GetShape()->ComputeAABB(&box, b->GetTransform(), 0);
                 world.QueryAABB(&q, box);
+                // Parked bodies are out of the pair search but not out of reach; the push
+                // wakes them.
+                for (rigidbody* rb : bodies)
+                    if (rb && rb->parked_ && rb->body_)
+                        for (b2Fixture* pf = rb->body_->GetFixtureList(); pf; pf = pf->GetNext())
+                            q.push(pf);
             }
         }
     }

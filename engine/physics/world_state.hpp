@@ -92,7 +92,21 @@ struct world_state final : b2ContactListener, b2ContactFilter, b2DestructionList
     std::uint32_t effect_stamp = 0;
     bool delivering = false;
     std::vector<std::pair<handle<component>, contact_listener*>> listener_spill;
-    std::vector<b2Body*> side_a, side_b;  // scratch for hold_limits and settle
+    std::vector<b2Body*> side_a, side_b;  // scratch for hold_limits, settle and parking
+
+    // A touching contact a parked body had: its pair stays counted while the body is out,
+    // so that coming back (the contact begins again) tells nobody anything.
+    struct parked_contact {
+        std::uint32_t a = 0, b = 0;  // collider serials
+        handle<collider> ca, cb;
+        bool sensor = false;
+        const rigidbody* body = nullptr;  // the parked side
+    };
+    std::vector<parked_contact> parked_contacts;
+    // Those of bodies back since the last step: what does not begin again in the next step
+    // ends then, as any contact would.
+    std::vector<parked_contact> returning_contacts;
+    const b2Body* parking = nullptr;  // whose contacts are being put away
 
     void add_body(rigidbody& rb);
     void remove_body(rigidbody& rb);
@@ -107,6 +121,14 @@ struct world_state final : b2ContactListener, b2ContactFilter, b2DestructionList
     static bool first_push(rigidbody& rb, std::uint32_t stamp);
 
     void step(float dt);
+    // Brings a parked body back with everything joined to it.
+    void unpark(rigidbody& rb);
+    // Wakes parked bodies whose shapes come near a body's (what they lie on moves or goes).
+    void wake_parked_near(const b2Body* b);
+    // Queries reach parked bodies too: out of the pair search is not out of the world.
+    void query_parked(b2QueryCallback& q, const b2AABB& box);
+    void raycast_parked(b2RayCastCallback& q, const b2Vec2& from, const b2Vec2& to,
+                        float max_fraction);
     void interpolate(float alpha);
     void release_all();
 
@@ -129,6 +151,11 @@ private:
     void apply_effectors();
     void hold_limits();
     void settle(float dt);
+    void park_sleepers();
+    void unpark_woken();
+    void end_returning();
+    // The bodies joined to `from`, through any chain of joints; false past 64.
+    static bool joined_group(b2Body* from, std::vector<b2Body*>& out);
     // The bodies joined to `from` without going through `cut`; false when that side cannot
     // be moved (it holds a body that is not dynamic, reaches `stop`, or is too big).
     static bool collect_side(b2Body* from, const b2Joint* cut, const b2Body* stop,

@@ -109,10 +109,12 @@ TEST_F(config, faults_name_the_file_and_the_json_location_and_keep_the_defaults)
     assets.write("info", {{"defaultGold", "lots"},
                           {"defualtUnlockedLevel", 3},
                           {"ultras", {{{"type", "speed_9"}}}},
-                          {"aDS_Show_Set", {{"default_period", 0}}}});
+                          {"aDS_Show_Set", {{"default_period", 0}}},
+                          {"most_lying_bodies", 0}});
     const info& i = info::i();
     EXPECT_EQ(i.defaultGold, 50);
     EXPECT_FLOAT_EQ(i.aDS_Show_Set.default_period, 120);  // never a division by zero
+    EXPECT_EQ(i.most_lying_bodies, 40);                   // no dead body would lie at all
     auto errors = cap.messages(engine::log_level::error);
     auto has = [&](const std::string& text) {
         for (auto& e : errors)
@@ -122,6 +124,7 @@ TEST_F(config, faults_name_the_file_and_the_json_location_and_keep_the_defaults)
     EXPECT_TRUE(has("assets/info.json: /defaultGold: expected"))
         << ::testing::PrintToString(errors);
     EXPECT_TRUE(has("assets/info.json: /defualtUnlockedLevel: unknown key"));
+    EXPECT_TRUE(has("assets/info.json: /most_lying_bodies: must be at least 1"));
     EXPECT_TRUE(has("assets/info.json: /ultras/0/type: unknown value \"speed_9\""));
     EXPECT_TRUE(has("assets/info.json: /aDS_Show_Set/default_period: must be above 0"));
 }

@@ -21,13 +21,17 @@ TEST_F(man_death, a_killed_stickman_falls_apart_as_a_limited_ragdoll) {
     m.owner().get_component<enemy_controller>()->set_enabled(false);
     run(0.2);
     ASSERT_TRUE(listed(&m));
+    for (auto& h : m.rigidbodies) EXPECT_FALSE(h->parks_when_asleep()) << "alive, it is moved";
     float head_x = m.head()->position().x;
     m.take_damage(5);
 
     EXPECT_TRUE(m.is_killed);
     EXPECT_FALSE(listed(&m));
     EXPECT_TRUE(m.physicsApplied());
-    for (auto& h : m.rigidbodies) EXPECT_TRUE(h->is_dynamic());
+    for (auto& h : m.rigidbodies) {
+        EXPECT_TRUE(h->is_dynamic());
+        EXPECT_TRUE(h->parks_when_asleep()) << "the dead leave the pair search once still";
+    }
     for (auto& c : m.disabledColliders) EXPECT_TRUE(c->enabled());
     int out2 = engine::layers::from_name("out2");
     for (auto& c : m.colliders) EXPECT_EQ(c->owner().layer(), out2);
@@ -114,9 +118,11 @@ TEST_F(man_death, the_body_lies_five_seconds_and_fades_out_in_one) {
     }
 }
 
-TEST_F(man_death, past_forty_bodies_the_oldest_fades_at_once) {
+TEST_F(man_death, past_the_most_lying_bodies_the_oldest_fades_at_once) {
+    const int most = game::info::i().most_lying_bodies;
+    ASSERT_GE(most, 2);
     std::vector<engine::handle<engine::object>> bodies;
-    for (int i = 0; i < 41; ++i) {
+    for (int i = 0; i <= most; ++i) {
         engine::object& o = spawn("units/swordm");
         bodies.emplace_back(&o);
         run(0.05);
@@ -126,7 +132,7 @@ TEST_F(man_death, past_forty_bodies_the_oldest_fades_at_once) {
     run(1.2);
     EXPECT_FALSE(bodies[0]);
     EXPECT_TRUE(bodies[1]);
-    EXPECT_TRUE(bodies[40]);
+    EXPECT_TRUE(bodies[static_cast<std::size_t>(most)]);
     run(2.5);
     EXPECT_TRUE(bodies[1]) << "the rest keep their five seconds";
 }

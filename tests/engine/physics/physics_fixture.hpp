@@ -76,4 +76,56 @@ protected:
 
 inline rigidbody& body_of(object& o) { return *o.get_component<rigidbody>(); }
 
+struct part_spec {
+    const char* name;
+    vec2 at;  // centre, in the ragdoll's space
+    vec2 size;
+    bool round;
+    int joined_to;  // index of the part it hangs from, -1 for the torso
+    vec2 pivot;     // in the ragdoll's space
+    float lower, upper;
+};
+
+// A stick figure of ten parts held by nine limited hinges.
+inline const part_spec ragdoll_parts[] = {
+    {"torso", {0, 0}, {0.3f, 0.6f}, false, -1, {}, 0, 0},
+    {"head", {0, 0.48f}, {0.3f, 0.3f}, true, 0, {0, 0.32f}, -60, 60},
+    {"arm1", {0.22f, 0.1f}, {0.1f, 0.35f}, false, 0, {0.22f, 0.27f}, -120, 120},
+    {"arm2", {-0.22f, 0.1f}, {0.1f, 0.35f}, false, 0, {-0.22f, 0.27f}, -120, 120},
+    {"armsad1", {0.22f, -0.26f}, {0.1f, 0.3f}, false, 2, {0.22f, -0.09f}, -90, 90},
+    {"armsad2", {-0.22f, -0.26f}, {0.1f, 0.3f}, false, 3, {-0.22f, -0.09f}, -90, 90},
+    {"leg1", {0.08f, -0.52f}, {0.1f, 0.4f}, false, 0, {0.08f, -0.31f}, -90, 90},
+    {"leg2", {-0.08f, -0.52f}, {0.1f, 0.4f}, false, 0, {-0.08f, -0.31f}, -90, 90},
+    {"legsad1", {0.08f, -0.95f}, {0.1f, 0.4f}, false, 6, {0.08f, -0.735f}, -90, 0},
+    {"legsad2", {-0.08f, -0.95f}, {0.1f, 0.4f}, false, 7, {-0.08f, -0.735f}, -90, 0},
+};
+
+inline object& make_ragdoll(scene& where, vec2 at, int layer, object* holder = nullptr) {
+    object& root = where.create("ragdoll", holder);
+    root.set_local_position(at);
+    std::vector<rigidbody*> bodies;
+    for (const part_spec& p : ragdoll_parts) {
+        object& o = where.create(p.name, &root);
+        o.set_layer(layer);
+        o.set_local_position(p.at);
+        auto& rb = o.add_component<rigidbody>();
+        rb.set_mass(p.joined_to < 0 ? 5.0f : 1.0f);
+        if (p.round)
+            o.add_component<circle_collider>().set_radius(p.size.x * 0.5f);
+        else
+            o.add_component<box_collider>().set_size(p.size);
+        bodies.push_back(&rb);
+    }
+    for (std::size_t i = 0; i < std::size(ragdoll_parts); ++i) {
+        const part_spec& p = ragdoll_parts[i];
+        if (p.joined_to < 0) continue;
+        auto& j = root.child(static_cast<int>(i))->add_component<hinge_joint>();
+        j.set_connected_body(bodies[static_cast<std::size_t>(p.joined_to)]);
+        j.set_anchor(p.pivot - p.at);
+        j.set_use_limits(true);
+        j.set_limits(p.lower, p.upper);
+    }
+    return root;
+}
+
 }  // namespace physics_test
