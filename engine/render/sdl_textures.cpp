@@ -1,7 +1,6 @@
 #include "engine/render/sdl_textures.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <cstdlib>
@@ -10,6 +9,7 @@
 
 #include "engine/assets/assets.hpp"
 #include "engine/log/log.hpp"
+#include "engine/render/late_libraries.hpp"
 
 namespace engine {
 namespace {
@@ -94,14 +94,17 @@ texture_ref sdl_textures::image(const std::string& path) {
     if (it != images_.end()) return ref_of(it->second);
     cached c;
     fs::path file = fs::path(path).is_absolute() ? fs::path(path) : assets::root() / path;
-    if (SDL_Surface* s = IMG_Load(file.string().c_str())) {
+    std::string why;
+    const late::image_api* img = late::image(&why);
+    if (SDL_Surface* s = img ? img->Load(file.string().c_str()) : nullptr) {
         c.texture = SDL_CreateTextureFromSurface(renderer_, s);
         c.width = s->w;
         c.height = s->h;
         SDL_FreeSurface(s);
         if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
     }
-    if (!c.texture) log::error("cannot load image " + file.string() + ": " + IMG_GetError());
+    if (!c.texture)
+        log::error("cannot load image " + file.string() + ": " + (img ? IMG_GetError() : why));
     return ref_of(images_.emplace(path, c).first->second);
 }
 
