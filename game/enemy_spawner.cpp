@@ -16,12 +16,8 @@
 namespace game {
 
 engine::handle<enemy_spawner> enemy_spawner::local;
-bool (*enemy_spawner::carries_sword)(const engine::object&) = nullptr;
 
-void enemy_spawner::reset() {
-    local = {};
-    carries_sword = nullptr;
-}
+void enemy_spawner::reset() { local = {}; }
 
 void enemy_spawner::on_create() { local = engine::handle<enemy_spawner>(this); }
 
@@ -94,9 +90,9 @@ unit_contract* enemy_spawner::create_enemy(const wave& e) {
             engine::log::error("no spawn in " + owner().name(), this);
     }
     made.set_position(spot + b.extents + pivot);
+    // A sword keeps its authored reach.
     if (float* range = u->attack_range();
-        range && !u->is_force_mele() &&
-        !(carries_sword ? carries_sword(made) : made.get_component<sword>() != nullptr))
+        range && !u->is_force_mele() && !made.get_component<sword>())
         *range = engine::random::range(*range * (1 - range_def), *range);
     if (e.ultra != ultraType::none) {
         std::optional<ultraUnitProp> chosen;

@@ -7,10 +7,6 @@
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
 
-namespace engine {
-class object;
-}
-
 namespace game {
 
 class unit_contract;
@@ -23,9 +19,6 @@ public:
     float in_timer = 0;
 
     static engine::handle<enemy_spawner> local;
-    // Whether a unit's object carries a sword (a sword keeps its authored reach). While empty
-    // the spawner looks for a sword among the object's components.
-    static bool (*carries_sword)(const engine::object& unit_object);
     static void reset();
 
     void reset_timer();

@@ -7,7 +7,6 @@
 #include "contracts/camera_shocker.hpp"
 #include "contracts/data.hpp"
 #include "engine/core/layers.hpp"
-#include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/physics/layer_matrix.hpp"
@@ -15,6 +14,7 @@
 #include "engine/render/line.hpp"
 #include "engine/render/sprite.hpp"
 #include "units/man.hpp"
+#include "units/unit_shapes.hpp"
 
 namespace game {
 
@@ -152,14 +152,6 @@ void meta_castle_brick::_register(engine::rigidbody* body) {
         enteredRigidbodies.push_back(h);
 }
 
-void meta_castle_brick::on_message(std::string_view name, const std::any& arg) {
-    if (name != "_register") return;
-    if (auto* h = std::any_cast<engine::handle<engine::rigidbody>>(&arg))
-        _register(h->get());
-    else if (auto* p = engine::message_value<engine::rigidbody*>(arg, name, this))
-        _register(*p);
-}
-
 // --- castle ------------------------------------------------------------------------------
 
 engine::vec3 castle::player_spawn_point() const { return owner().position() + player_spawn; }
@@ -170,8 +162,7 @@ void castle::collect_bricks() {
     if (bricks_collected_) return;
     bricks_collected_ = true;
     bricks.clear();
-    for (meta_castle_brick* b : owner().get_components_in_children<meta_castle_brick>())
-        bricks.emplace_back(b);
+    for (meta_castle_brick* b : resolve_castle_shape(owner()).bricks) bricks.emplace_back(b);
 }
 
 void castle::change_health(float value) {

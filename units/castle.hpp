@@ -3,13 +3,12 @@
 // falls, each at its own threshold, carrying the arrows stuck in them, and go back in place
 // when it is healed. Its death kills the guard standing on it and shakes the camera.
 
-#include <any>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
+#include "units/stuck_body.hpp"
 #include "units/unit.hpp"
 
 namespace engine {
@@ -20,7 +19,7 @@ class sprite;
 
 namespace game {
 
-class meta_castle_brick : public engine::behaviour {
+class meta_castle_brick : public engine::behaviour, public stuck_body_receiver {
 public:
     // Castle health at or below which the brick falls out.
     float m_drop_on = 0.5f;
@@ -41,8 +40,7 @@ public:
     void _register(engine::rigidbody* body);
 
     void on_create() override;
-    // "_register" with an engine::rigidbody* or a handle to one.
-    void on_message(std::string_view name, const std::any& arg) override;
+    void on_body_stuck(engine::rigidbody& body) override { _register(&body); }
 
 private:
     void land_on_picture();

@@ -11,6 +11,7 @@
 #include "units/fading.hpp"
 #include "units/machine_worker.hpp"
 #include "units/siege_parts.hpp"
+#include "units/unit_shapes.hpp"
 
 namespace game {
 
@@ -22,16 +23,13 @@ constexpr float wreck_fade = 0.5f;
 void catapult::find_parts() {
     if (found_) return;
     found_ = true;
-    engine::object* root = owner().child_count() > 0 ? owner().child(0) : nullptr;
-    for (int i = 0; i < part_count; ++i)
-        parts[static_cast<std::size_t>(i)] =
-            root && i < root->child_count() ? root->child(i) : nullptr;
-    if (engine::object* l = parts[line].get()) robe = l->get_component<engine::line>();
-    if (engine::object* s = parts[spoon].get()) {
-        if (s->child_count() > 4) spawn = s->child(4);
-        con1 = s->find_child("con1");
-    }
-    if (engine::object* b = parts[Base].get()) con2 = b->find_child("con2");
+    const catapult_shape shape = resolve_catapult_shape(owner());
+    for (std::size_t i = 0; i < parts.size(); ++i) parts[i] = shape.parts[i];
+    // What the frame lacks may have been given to the machine directly.
+    if (shape.rope) robe = shape.rope;
+    if (shape.seat) spawn = shape.seat;
+    if (shape.rope_start) con1 = shape.rope_start;
+    if (shape.rope_end) con2 = shape.rope_end;
 }
 
 void catapult::on_create() {

@@ -19,6 +19,7 @@
 #include "engine/render/sprite.hpp"
 #include "engine/time/clock.hpp"
 #include "units/fading.hpp"
+#include "units/unit_shapes.hpp"
 
 namespace game {
 
@@ -35,10 +36,6 @@ float mass_multiplier(man_type t) {
         default:
             return 1;
     }
-}
-
-engine::object* child_or_null(engine::object* o, int index) {
-    return o && index < o->child_count() ? o->child(index) : nullptr;
 }
 
 int layer_out2() {
@@ -81,7 +78,7 @@ engine::object* man::operator[](part_name p) const {
     return (*this)[static_cast<int>(p)];
 }
 
-engine::object* man::root() const { return child_or_null(&owner(), 0); }
+engine::object* man::root() const { return owner().child(0); }
 
 void man::apply_color() {
     if (spriteRenderers.empty())
@@ -124,19 +121,10 @@ void man::set_up_body() {
 }
 
 void man::find_parts() {
-    engine::object* r = root();
-    if (!r) return;
-    for (part_name p : {part_name::head, part_name::body, part_name::arm1, part_name::arm2,
-                        part_name::leg1, part_name::leg2})
-        set_part(p, child_or_null(r, static_cast<int>(p)));
-    armsad1(child_or_null(arm1(), 1));
-    armsad2(child_or_null(arm2(), 1));
-    legsad1(child_or_null(leg1(), 1));
-    legsad2(child_or_null(leg2(), 1));
-    hand1(child_or_null(armsad1(), 1));
-    hand2(child_or_null(armsad2(), 1));
-    engine::object* b = body();
-    if (b && b->child_count() > 1 && b->child(1)->name() == "jnah") jnah(b->child(1));
+    const man_shape shape = resolve_man_shape(owner());
+    for (int i = 0; i < part_count; ++i) set_part(static_cast<part_name>(i), shape.parts[i]);
+    drawn_only_ = shape.drawn_only;
+    lower_half_ = shape.lower_half;
 }
 
 void man::add_bodies() {
@@ -144,7 +132,7 @@ void man::add_bodies() {
     int next = 0;
     for (int i = 0; i < part_count; ++i) {
         engine::object* p = all[i].get();
-        if (!p || p->name() == "hand" || i == static_cast<int>(part_name::jnah)) continue;
+        if (!p || drawn_only_[i] || i == static_cast<int>(part_name::jnah)) continue;
         if (next == body_count) {
             // The body stays without a simulated part here rather than overrun the table.
             engine::log::error(
@@ -168,7 +156,7 @@ void man::add_joints() {
     for (int i = 0; i < part_count; ++i) {
         engine::object* p = all[i].get();
         auto pn = static_cast<part_name>(i);
-        if (!p || pn == part_name::body || pn == part_name::jnah || p->name() == "hand") continue;
+        if (!p || pn == part_name::body || pn == part_name::jnah || drawn_only_[i]) continue;
         engine::rigidbody* own = body_of(p);
         if (!own) continue;
         engine::object* to = body();
@@ -184,7 +172,7 @@ void man::add_joints() {
         if (pn == part_name::head) {
             j.set_use_limits(true);
             j.set_limits(-60, 60);
-        } else if (p->name() == "sad" || pn == part_name::leg1 || pn == part_name::leg2) {
+        } else if (lower_half_[i] || pn == part_name::leg1 || pn == part_name::leg2) {
             j.set_use_limits(true);
             j.set_limits(-90, 90);
         }

@@ -138,6 +138,9 @@ private:
 
     bool physicsApplied_ = false;
     bool set_up_ = false;
+    // From the resolved shape, by part: only drawn (a hand), or a lower half of a limb.
+    std::array<bool, part_count> drawn_only_{};
+    std::array<bool, part_count> lower_half_{};
 };
 
 // A skin for a stickman as a tree of parts and the objects to hang on them. Nothing in the

@@ -9,6 +9,7 @@
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"
 #include "units/clip_player.hpp"
+#include "units/unit_shapes.hpp"
 
 namespace game {
 
@@ -20,11 +21,12 @@ void miner::play(const std::string& clip) {
 
 void miner::on_start() {
     man::on_start();
-    if (engine::object* s = owner().child(0)) {
+    const miner_shape parts = resolve_miner_shape(owner());
+    if (engine::object* s = parts.body) {
         shape = engine::handle<engine::object>(s);
         s->set_active(false);
     }
-    if (engine::object* g = owner().child(2)) ground_effect = engine::handle<engine::object>(g);
+    if (engine::object* g = parts.ground_effect) ground_effect = engine::handle<engine::object>(g);
     if (engine::object* b = bar.get()) b->set_active(false);
     digging_ = true;
     weabon = engine::handle<game::weabon>(owner().get_component<game::weabon>());

@@ -14,6 +14,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/log/check.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/physics/layer_matrix.hpp"
@@ -25,6 +26,7 @@
 #include "units/hit_sound.hpp"
 #include "units/man.hpp"
 #include "units/spell_record.hpp"
+#include "units/stuck_body.hpp"
 #include "units/trigger.hpp"
 #include "units/unit.hpp"
 #include "weapons/arrow_shape.hpp"
@@ -88,6 +90,7 @@ void arrow::prepare(float hit_damage, const std::string& arrow_ability, int laye
     ability = arrow_ability;
     const info& cfg = info::i();
     const ability_info& kind = cfg.ability(ability);
+    ARROWKEEP_CHECK_AT(kind.known, "unknown ability \"" + ability + "\"", &owner());
     strike_ = kind.strike;
     triple_ = kind.triple;
     if (strike_ && bowc) strikeMaxCount += bowc->targetsCount;
@@ -293,7 +296,7 @@ void arrow::stick(engine::object& into, engine::object& collider_object) {
         rb->set_angular_velocity(0);
         rb->set_simulated(false);
         set_parent_keeping_drawn_pose(rb->owner(), &into);
-        collider_object.send_message("_register", rb);
+        tell_body_stuck(collider_object, *rb);
     }
     engine::destroy(owner(), 5 * perom::die_lasting_factor);
 }

@@ -6,8 +6,8 @@
 // the ground.
 
 #include <array>
-#include <functional>
-#include <string>
+
+#include "units/shape_problem.hpp"
 
 namespace engine {
 class object;
@@ -23,9 +23,6 @@ struct arrow_shape {
     engine::object* mask = nullptr;
     std::array<engine::sprite*, 2> head_sprites{};
 };
-
-// Told of each missing part with its path in the asset ("" for the root).
-using shape_problem = std::function<void(const std::string& path, const std::string& message)>;
 
 // Finds what is there and leaves the rest empty; a made arrow copes with gaps, the asset
 // check reports them.

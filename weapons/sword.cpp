@@ -12,6 +12,7 @@
 #include "units/man.hpp"
 #include "units/trigger.hpp"
 #include "weapons/meta_pivot.hpp"
+#include "weapons/sword_shape.hpp"
 
 namespace game {
 
@@ -29,16 +30,14 @@ void sword::on_start() {
     }
     if (!blade) return;
     created = blade;
-    created_rb = blade->get_component_in_children<engine::rigidbody>(true);
+    const sword_shape shape = resolve_sword_shape(*blade);
+    created_rb = shape.body;
     unit = owner().get_component<man>();
     man* m = unit.get();
     if (auto* pivot = blade->get_component<meta_pivot>(); pivot && m) pivot->parent(m->hand1());
-    if (blade->child_count() > 0) {
-        engine::object* edge = blade->child(0);
-        trigger_collider = edge->get_component<engine::collider>();
-        trigger_sender = edge->get_component<game::trigger>();
-        if (auto* t = trigger_sender.get(); t && !t->reciever) t->reciever = this;
-    }
+    trigger_collider = shape.edge_collider;
+    trigger_sender = shape.edge_trigger;
+    if (auto* t = trigger_sender.get(); t && !t->reciever) t->reciever = this;
     if (!m) return;
     m->weabon_created_object = blade;
     const int layer = m->owner().layer() + 2;

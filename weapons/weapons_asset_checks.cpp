@@ -11,15 +11,33 @@
 #include "engine/render/line.hpp"
 #include "engine/render/sprite.hpp"
 #include "units/trigger.hpp"
+#include "units/unit_shapes.hpp"
 #include "weapons/arrow.hpp"
 #include "weapons/arrow_shape.hpp"
 #include "weapons/meta_pivot.hpp"
+#include "weapons/sword.hpp"
+#include "weapons/sword_shape.hpp"
 
 namespace game {
 
 namespace {
 
 std::string file_of(std::string_view path) { return "assets/" + std::string(path) + ".json"; }
+
+// Shape problems as errors of the asset, at their path below `prefix`.
+shape_problem told_to(const engine::load_context& ctx, std::string prefix = {}) {
+    return [&ctx, below = std::move(prefix)](const std::string& at, const std::string& m) {
+        ctx.error_at(below + at, m);
+    };
+}
+
+// Where `o` sits below `root` in the asset, as a pointer ("/children/2/children/0").
+std::string pointer_in(const engine::object& root, const engine::object& o) {
+    std::string path;
+    for (const engine::object* at = &o; at && at != &root; at = at->parent())
+        path = "/children/" + std::to_string(at->sibling_index()) + path;
+    return path;
+}
 
 void check_bow_visual(std::string_view path) {
     auto p = engine::assets::load_prefab(path);
@@ -49,13 +67,7 @@ void check_arrow(std::string_view path) {
     const arrow* a = root.get_component<arrow>();
     if (!a) ctx.error("the arrow needs an arrow component on its root");
     if (!root.get_component<meta_pivot>()) ctx.error("the arrow needs a meta_pivot on its root");
-    const arrow_shape shape =
-        resolve_arrow_shape(root, [&](const std::string& at, const std::string& m) {
-            if (at.empty())
-                ctx.error(m);
-            else
-                ctx.error_at(at, m);
-        });
+    const arrow_shape shape = resolve_arrow_shape(root, told_to(ctx));
     if (!shape.head_part) return;
     if (const engine::object* effects = shape.effects)
         for (const auto& [name, ab] : info::i().abilities)
@@ -72,11 +84,33 @@ void check_arrow(std::string_view path) {
         ctx.error_at("/children/1", "the head part needs a trigger that reports to the arrow");
 }
 
+void check_sword(std::string_view path) {
+    auto p = engine::assets::load_prefab(path);
+    if (!p) return;
+    engine::load_context ctx(file_of(path));
+    resolve_sword_shape(p->root(), told_to(ctx));
+}
+
+// Every unit by the kinds it is of; a sword's blade preset in the unit's own asset is checked
+// here, the shared blade as "weabons/sword".
+void check_unit(std::string_view path) {
+    auto p = engine::assets::load_prefab(path);
+    if (!p) return;
+    engine::load_context ctx(file_of(path));
+    const engine::object& root = p->root();
+    check_unit_shapes(root, told_to(ctx));
+    if (const sword* s = root.get_component<sword>())
+        if (const engine::object* blade = s->created.get())
+            resolve_sword_shape(*blade, told_to(ctx, pointer_in(root, *blade)));
+}
+
 }  // namespace
 
 void register_weapons_asset_checks() {
     engine::assets::add_checker("weabons/bow", check_bow_visual);
     engine::assets::add_checker("weabons/arrow", check_arrow);
+    engine::assets::add_checker("weabons/sword", check_sword);
+    engine::assets::add_checker("units/", check_unit);
 }
 
 }  // namespace game

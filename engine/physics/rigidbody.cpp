@@ -7,6 +7,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/physics/hinge_joint.hpp"
 #include "engine/physics/world_state.hpp"
 
 namespace engine {
@@ -67,7 +68,7 @@ bool rigidbody::ensure_body() {
     d.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
     body_ = st.world.CreateBody(&d);
     previous_ = current_ = {p.position, p.angle};
-    mirrored_ = owner().lossy_scale().x < 0;
+    mirrored_ = fitted_mirrored_ = owner().lossy_scale().x < 0;
     remember_placement();
     st.add_body(*this);
     adopt_colliders(owner());
@@ -157,6 +158,23 @@ void rigidbody::sync_from_object() {
     previous_ = current_ = {p.position, a};
     mirrored_ = owner().lossy_scale().x < 0;
     remember_placement();
+    refit_if_mirror_turned();
+}
+
+// A body's frame follows its object's world x axis, so an object that came under a mirrored
+// parent since its body was built (a spear put in an enemy's hand) has its frame turned round:
+// shapes and joint anchors built in the old frame would fold the weapon up on release.
+void rigidbody::refit_if_mirror_turned() {
+    const bool now = owner().lossy_scale().x < 0;
+    if (!body_ || now == fitted_mirrored_) return;
+    fitted_mirrored_ = now;
+    std::vector<collider*> shapes = colliders_;
+    for (collider* c : shapes) c->reconsider();
+    std::vector<hinge_joint*> joints;
+    for (b2JointEdge* e = body_->GetJointList(); e; e = e->next)
+        if (auto* j = reinterpret_cast<hinge_joint*>(e->joint->GetUserData().pointer))
+            joints.push_back(j);
+    for (hinge_joint* j : joints) j->rebuild();
 }
 
 void rigidbody::clear_draw_pose() { owner().draw_pose().set = false; }
@@ -300,6 +318,7 @@ void rigidbody::on_parent_changed() {
     else
         remember_placement();
     mirrored_ = owner().lossy_scale().x < 0;
+    refit_if_mirror_turned();
 }
 
 void rigidbody::register_kind() {

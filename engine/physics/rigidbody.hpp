@@ -115,6 +115,7 @@ private:
     void adopt_colliders(object& o);
     void apply_mass();
     void sync_from_object();  // puts the body where its object is
+    void refit_if_mirror_turned();
     void remember_placement();
     bool simulating() const { return simulated_ && kind_ == body_type::dynamic; }
     void clear_draw_pose();
@@ -135,6 +136,7 @@ private:
     physics_world* world_ = nullptr;
     b2Body* body_ = nullptr;
     std::vector<collider*> colliders_;
+    bool fitted_mirrored_ = false;  // the mirroring the shapes and joints were built for
     int world_index_ = -1;
     pose previous_, current_;  // the last two steps, for drawing
     // The pose a body that follows its object last read, and the placement stamp of the

@@ -214,6 +214,7 @@ void world_state::follow_objects(float dt) {
             rb->current_ = rb->previous_ = {p.position, b->GetAngle() * rad_to_deg};
             rb->mirrored_ = cache.get(o.parent()).mirrored != (o.local_scale().x < 0);
             rb->remember_placement();
+            rb->refit_if_mirror_turned();
             continue;
         }
         body_pose p = followed_pose(o, rb->followed_, rb->followed_stamp_);

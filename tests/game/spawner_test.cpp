@@ -4,6 +4,7 @@
 #include "contracts/level.hpp"
 #include "engine/log/log.hpp"
 #include "game_fixture.hpp"
+#include "weapons/sword.hpp"
 
 namespace game_test {
 namespace {
@@ -186,10 +187,19 @@ TEST_F(spawning, ranged_enemies_get_a_shortened_range_melee_and_swords_keep_thei
     EXPECT_LT(lowest, 9.9f);
 
     for (test_unit* u : scene->find_all<test_unit>()) scene->destroy(u->owner());
-    enemy_spawner::carries_sword = [](const engine::object& o) { return o.name() == "archer"; };
+    // Archers that carry a sword keep their reach like any swordsman.
+    json armed = unit_asset("archer", {{"ranged", true}, {"range", 10}});
+    armed["components"].push_back({{"type", "sword"}});
+    assets.write("units/archer", armed);
+    assets.write("weabons/sword", {{"name", "blade"}});
     king::playLevel(1);
     seconds(2);
-    for (test_unit* u : scene->find_all<test_unit>()) EXPECT_EQ(u->range, 10);
+    int armed_archers = 0;
+    for (test_unit* u : scene->find_all<test_unit>()) {
+        EXPECT_EQ(u->range, 10);
+        armed_archers += u->owner().get_component<game::sword>() != nullptr;
+    }
+    EXPECT_EQ(armed_archers, 20);
 }
 
 TEST_F(spawning, a_missing_unit_asset_is_reported_and_its_enemies_never_come) {

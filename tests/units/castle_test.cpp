@@ -1,6 +1,4 @@
 // The castle: bricks out and back with its health, stuck arrows, and its fall.
-#include <any>
-
 #include "engine/core/layers.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -83,17 +81,20 @@ TEST_F(castle_bricks, a_falling_brick_releases_the_arrows_stuck_in_it) {
     auto& rb = arrow.add_component<engine::rigidbody>();
     rb.set_simulated(false);
     rb.set_velocity({3, 3});
-    brick.owner().send_message("_register", std::any(&rb));
-    brick.owner().send_message("_register", std::any(engine::handle<engine::rigidbody>(&rb)));
-    {
-        engine::log::capture cap;
-        brick.owner().send_message("_register", std::any(&arrow));  // the object, not its body
-        EXPECT_TRUE(
-            cap.contains("\"_register\" expects engine::rigidbody* but carries engine::object*"))
-            << (cap.entries().empty() ? "" : cap.entries()[0].message);
-    }
+    tell_body_stuck(brick.owner(), rb);
+    tell_body_stuck(brick.owner(), rb);  // the shaft and the head may report the same body
+    // Only the brick that was struck holds the body: not its neighbour, not the castle.
+    tell_body_stuck(*brick.owner().parent(), rb);
     ASSERT_EQ(brick.enteredRigidbodies.size(), 1u);
+    EXPECT_EQ(brick.enteredRigidbodies[0].get(), &rb);
+    EXPECT_TRUE(c.bricks[1]->enteredRigidbodies.empty());
     EXPECT_EQ(rb.velocity(), (engine::vec2{0, 0}));
+
+    // A second arrow that is gone before the brick falls is skipped, not touched.
+    engine::object& gone = s.create("gone", &brick.owner());
+    tell_body_stuck(brick.owner(), gone.add_component<engine::rigidbody>());
+    s.destroy(gone);
+    run(1.0 / 60);
 
     c.change_health(0.7f);
     EXPECT_TRUE(brick.enteredRigidbodies.empty());

@@ -10,6 +10,7 @@
 #include "contracts/bow_config.hpp"
 #include "contracts/feel.hpp"
 #include "contracts/perom.hpp"
+#include "engine/log/check.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/render/particle_system.hpp"
@@ -18,6 +19,7 @@
 #include "shot_fixture.hpp"
 #include "units/damage_markers.hpp"
 #include "units/hit_sound.hpp"
+#include "units/stuck_body.hpp"
 #include "units/trigger.hpp"
 
 using namespace game;
@@ -25,7 +27,14 @@ using namespace weapons_test;
 
 namespace {
 
-// Hears what spells and bricks are told.
+// Keeps the bodies that stuck in its object, as a castle brick does.
+class body_log : public engine::behaviour, public stuck_body_receiver {
+public:
+    std::vector<engine::rigidbody*> bodies;
+    void on_body_stuck(engine::rigidbody& body) override { bodies.push_back(&body); }
+};
+
+// Hears what spells are told.
 class message_log : public engine::behaviour {
 public:
     std::vector<std::string> names;
@@ -245,7 +254,8 @@ TEST_F(arrows, a_stickman_bleeds_against_the_flight_and_tells_the_part_it_was_st
     man& m = stickman({3, -5}, engine::physics_layers::enemy);
     frames(1);
     engine::object* body_shape = m.body()->child(0);
-    auto& bricklike = body_shape->add_component<message_log>();
+    auto& bricklike = body_shape->add_component<body_log>();
+    auto& above = m.body()->add_component<body_log>();
     arrow& a = make_arrow();
     a.owner().set_rotation(-90);  // flying to the right
     touch(a, *body_shape->get_component<engine::collider>());
@@ -255,10 +265,9 @@ TEST_F(arrows, a_stickman_bleeds_against_the_flight_and_tells_the_part_it_was_st
     engine::vec2 up = blood->world_matrix().direction({0, 1});
     EXPECT_NEAR(up.x, -1, 1e-4);
     EXPECT_NEAR(blood->position().x, a.headSpriteRenderer[0]->owner().position().x, 1e-4);
-    ASSERT_EQ(bricklike.names.size(), 2u);  // one per body
-    EXPECT_EQ(bricklike.names[0], "_register");
-    EXPECT_EQ(std::any_cast<engine::rigidbody*>(bricklike.args[0]), a.rbs[0].get());
-    EXPECT_EQ(std::any_cast<engine::rigidbody*>(bricklike.args[1]), a.rbs[1].get());
+    // Each of the arrow's bodies, to the struck part only.
+    EXPECT_EQ(bricklike.bodies, (std::vector<engine::rigidbody*>{a.rbs[0].get(), a.rbs[1].get()}));
+    EXPECT_TRUE(above.bodies.empty());
     EXPECT_FLOAT_EQ(m.current_health, 0);  // 2 damage of 2 health
 }
 
@@ -372,6 +381,21 @@ TEST_F(arrows, the_spell_of_the_ability_is_made_where_the_trigger_is_with_the_co
             EXPECT_TRUE(r->get_component<message_log>()->names.empty());
         }
     }
+}
+
+TEST_F(arrows, an_ability_neither_listed_nor_built_in_is_a_checked_error) {
+    static std::vector<std::string> failed;
+    failed.clear();
+    const auto previous =
+        engine::check::set_hook([](const std::string& m) { failed.push_back(m); });
+    for (const char* known : {"", "strike", "triple", "fire", "twice"}) make_arrow(known);
+    EXPECT_TRUE(failed.empty()) << failed[0];
+    arrow& odd = make_arrow("unheard");
+    engine::check::set_hook(previous);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_NE(failed[0].find("unknown ability \"unheard\""), std::string::npos) << failed[0];
+    EXPECT_NE(failed[0].find("arrow.cpp"), std::string::npos) << failed[0];
+    EXPECT_EQ(odd.ability, "unheard");  // a release build goes on with the arrow as asked
 }
 
 TEST_F(arrows, a_missing_spell_is_logged_except_for_strike_and_triple) {

@@ -261,9 +261,12 @@ TEST_F(bows, the_shot_sound_follows_the_type) {
         EXPECT_EQ(counted_sound::plays(), expected) << r.type;
     }
     engine::check::set_hook(previous);
-    ASSERT_EQ(failed.size(), 1u);
-    EXPECT_NE(failed[0].find("unknown ability \"unheard\""), std::string::npos) << failed[0];
-    EXPECT_NE(failed[0].find("bow.cpp"), std::string::npos) << failed[0];
+    // Its arrow is refused when it is nocked, its sound when it is loosed.
+    ASSERT_EQ(failed.size(), 2u);
+    for (const std::string& m : failed)
+        EXPECT_NE(m.find("unknown ability \"unheard\""), std::string::npos) << m;
+    EXPECT_NE(failed[0].find("arrow.cpp"), std::string::npos) << failed[0];
+    EXPECT_NE(failed[1].find("bow.cpp"), std::string::npos) << failed[1];
     // The types without a visual of their own still shoot; the loader said what is missing.
     EXPECT_TRUE(cap.contains("weabons/bow-twice"));
     EXPECT_TRUE(cap.contains("weabons/bow-unheard"));

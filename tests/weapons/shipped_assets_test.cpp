@@ -39,9 +39,9 @@ protected:
 };
 
 bool mine(const std::string& message) {
-    for (const char* part :
-         {"weabons/bow", "weabons/arrow", "effects/blood", "effects/hit", "effects/headshot",
-          "effects/firew", "scenes/weapons_preview", "prefabs/pool_manager", "sounds/"})
+    for (const char* part : {"weabons/bow", "weabons/arrow", "effects/blood", "effects/hit",
+                             "effects/headshot", "effects/firew", "scenes/weapons_preview",
+                             "prefabs/pool_manager", "sounds/", "units/", "weabons/sword"})
         if (message.find(part) != std::string::npos) return true;
     return false;
 }
@@ -151,4 +151,65 @@ TEST_F(shipped, a_head_part_missing_an_effect_and_a_sprite_is_reported_and_left_
     EXPECT_EQ(a->headSpriteRenderer[1].get(), nullptr);
     ASSERT_NE(a->rbs[0].get(), nullptr);
     EXPECT_EQ(&a->rbs[0]->owner(), o.child(0));
+}
+
+// Each kind's shape is checked by the function its unit finds its parts with; a broken asset
+// gets one error per missing part, with the file and where in it.
+TEST_F(shipped, the_check_names_the_part_a_unit_or_a_blade_lacks) {
+    game_test::asset_dir scratch;
+    auto object = [](const std::string& name, json children = json::array(),
+                     json components = json::array()) {
+        return json{{"name", name}, {"components", components}, {"children", children}};
+    };
+    auto body = [&](std::vector<std::string> parts) {
+        json children = json::array();
+        for (const auto& p : parts) children.push_back(object(p));
+        return object("root", children);
+    };
+    auto kind = [](const char* type) { return json::array({{{"type", type}}}); };
+    const std::vector<std::string> whole{"head", "body", "arm1", "arm2", "leg1", "leg2"};
+    struct row {
+        std::string path;
+        json asset;
+        std::string error;
+        int errors;
+    };
+    const row rows[] = {
+        {"units/headless",
+         object("headless", json::array({body({"body", "arm1", "arm2", "leg1", "leg2"})}),
+                kind("man")),
+         "assets/units/headless.json: /children/0: no \"head\" part", 1},
+        {"units/swapped",
+         object("swapped", json::array({body({"body", "head", "arm1", "arm2", "leg1", "leg2"})}),
+                kind("man")),
+         "assets/units/swapped.json: /children/0/children/1: \"head\" must be child 0", 2},
+        {"units/bare", object("bare", json::array(), kind("man")),
+         "assets/units/bare.json: a stickman needs its body as child 0", 1},
+        {"units/mole", object("mole", json::array({body(whole), object("bar")}), kind("miner")),
+         "assets/units/mole.json: a miner needs its trail of earth as child 2", 1},
+        {"units/keep", object("keep", json::array({object("shape")}), kind("castle")),
+         "assets/units/keep.json: a castle needs bricks", 1},
+        {"units/sling",
+         object("sling", json::array({object("root", json::array({object("wheel1")}))}),
+                kind("catapult")),
+         "assets/units/sling.json: /children/0: the frame needs wheel1, wheel2, spoon", 1},
+        {"units/cutter",
+         object("cutter", json::array({object("knife", json::array(), kind("rigidbody"))}),
+                json::array({{{"type", "sword"}, {"created", "knife"}}})),
+         "assets/units/cutter.json: /children/0: a blade needs its edge as child 0", 1},
+        {"weabons/sword",
+         object("sword", json::array({object("edge", json::array(), kind("box_collider"))}),
+                kind("rigidbody")),
+         "assets/weabons/sword.json: /children/0: the edge needs a trigger", 1},
+    };
+    for (const row& r : rows) scratch.write(r.path, r.asset);
+    engine::log::capture cap;
+    engine::assets::check_all();
+    for (const row& r : rows) {
+        EXPECT_TRUE(cap.contains(r.error)) << r.path;
+        int told = 0;
+        for (const auto& m : cap.messages(engine::log_level::error))
+            told += m.find("assets/" + r.path + ".json") != std::string::npos;
+        EXPECT_EQ(told, r.errors) << r.path;
+    }
 }

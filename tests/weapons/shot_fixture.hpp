@@ -40,7 +40,8 @@ inline json test_info(json extra = json::object()) {
                                  {"soundShoot", "strike shoot"},
                                  {"soundUnit", "strike unit"}},
                                 {{"ability", "twice"}, {"soundShoot", "one"}, {"soundGround", ""}},
-                                {{"ability", "twice"}, {"soundShoot", "two"}}})}};
+                                {{"ability", "twice"}, {"soundShoot", "two"}},
+                                {{"ability", "zap"}}})}};
     for (auto& [k, v] : extra.items()) info[k] = v;
     return info;
 }

@@ -214,5 +214,51 @@ TEST_F(joint_test, instantiating_a_jointed_template_gives_working_copies) {
     EXPECT_EQ(world.joint_count(), 9);
 }
 
+TEST_F(joint_test, jointed_weapon_held_in_a_mirrored_hand_stays_whole_when_thrown) {
+    // A spear is built loose, put in a hand (mirrored when an enemy faces left), then let go
+    // and thrown: the tip stays on the end of the shaft, where the hand showed it.
+    for (float facing : {1.0f, -1.0f}) {
+        world.set_gravity({0, 0});
+        object& spear = s.create("spear");
+        object& shaft = s.create("shaft", &spear);
+        auto& shaft_rb = shaft.add_component<rigidbody>();
+        shaft_rb.set_simulated(false);
+        shaft.add_component<box_collider>().set_size({0.12f, 0.9f});
+        object& tip = s.create("tip", &spear);
+        const vec2 end_of_shaft{0, 2.3f};
+        tip.set_local_position(end_of_shaft);
+        auto& tip_rb = tip.add_component<rigidbody>();
+        tip_rb.set_simulated(false);
+        tip.add_component<circle_collider>().set_radius(0.1f);
+        tip.add_component<hinge_joint>().set_connected_body(&shaft_rb);
+        run_steps(1);
+
+        object& hand = s.create("hand");
+        hand.set_local_position(vec2{3, 4});
+        hand.set_local_scale(vec2{facing, 1});
+        hand.set_local_rotation(-25);
+        spear.set_parent(&hand, false);
+        run_steps(1);
+
+        spear.set_parent(nullptr);
+        for (rigidbody* rb : {&shaft_rb, &tip_rb}) {
+            rb->set_simulated(true);
+            rb->owner().set_parent(nullptr);
+        }
+        shaft_rb.add_impulse(vec2{-2, 4});
+        run_steps(10);
+        const vec2 held = shaft.transform_point(end_of_shaft);
+        EXPECT_LT(distance(held, tip.position().xy()), 0.05f)
+            << "facing " << facing << ": the tip is at (" << tip.position().x << ", "
+            << tip.position().y << "), the end of the shaft at (" << held.x << ", " << held.y
+            << ")";
+        EXPECT_GT(shaft.position().y, 4.0f) << "facing " << facing;  // thrown, not dropped
+        s.destroy_now(hand);
+        s.destroy_now(spear);
+        s.destroy_now(shaft);
+        s.destroy_now(tip);
+    }
+}
+
 }  // namespace
 }  // namespace physics_test
