@@ -4,7 +4,11 @@
 #include <nlohmann/json.hpp>
 
 #include "contracts/battle.hpp"
+#include "contracts/gain.hpp"
 #include "contracts/record_read.hpp"
+#include "engine/assets/assets.hpp"
+#include "engine/core/prefab.hpp"
+#include "engine/log/log.hpp"
 
 namespace game {
 
@@ -129,5 +133,18 @@ void itemType::onUpgradeDone(int step) {
 }
 
 std::shared_ptr<itemType> itemType::copy() const { return std::make_shared<itemType>(*this); }
+
+int itemType::gainGold() const {
+    if (gainGold_) return *gainGold_;
+    gainGold_ = 0;
+    if (unitTemplate.empty()) return 0;
+    auto unit =
+        engine::assets::exists(unitTemplate) ? engine::assets::load_prefab(unitTemplate) : nullptr;
+    // Only the viewer's gold figure depends on the template, so its absence is a warning.
+    if (!unit) engine::log::warning("no obj with name " + name);
+    if (const gain* g = unit ? unit->root().get_component<gain>() : nullptr)
+        gainGold_ = g->gold_on_kill;
+    return *gainGold_;
+}
 
 }  // namespace game

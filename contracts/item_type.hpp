@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,8 @@ public:
     std::shared_ptr<game::upgradeConfig> upgradeConfig = std::make_shared<game::upgradeConfig>();
     bowConfig bowCofig;
 
-    int gainGold = 0;
+    // An enemy kind's unit template ("units/<asset name>"); empty for every other item.
+    std::string unitTemplate;
     int currentCount = 0;
     bool selected = false;
     bool isNew = false;
@@ -97,12 +99,17 @@ public:
     void currentUpgrade(int value);
     void onUpgradeDone(int step);
     std::shared_ptr<itemType> copy() const;
+    // The gold a kill of this enemy kind pays, from its unit template, read when first
+    // asked: only the enemy viewer shows it, and building every template at start-up held
+    // up the first frame. 0 for other items, and (with a warning) without a template.
+    int gainGold() const;
 
     // The item of an item asset. Faults go through the context.
     static itemType read(const nlohmann::json& j, engine::load_context& ctx);
 
 private:
     int currentUpgrade_ = 0;
+    mutable std::optional<int> gainGold_;
 };
 
 // An item asset ("items/<name>"): {"item": {...}}.

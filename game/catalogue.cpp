@@ -4,11 +4,9 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
-#include "contracts/gain.hpp"
 #include "contracts/info.hpp"
 #include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
-#include "engine/core/prefab.hpp"
 #include "engine/log/log.hpp"
 #include "engine/store/prefs.hpp"
 #include "game/king.hpp"
@@ -45,15 +43,7 @@ std::shared_ptr<itemType> load_item(const std::string& path) {
     it->currentCount = it->default_count;
     it->selected = it->default_selected;
     it->currentUpgrade(it->default_upgrade);
-    if (it->group == item_groups::UNIT) {
-        std::string unit_path = "units/" + asset_name;
-        auto unit =
-            engine::assets::exists(unit_path) ? engine::assets::load_prefab(unit_path) : nullptr;
-        gain* g = unit ? unit->root().get_component<gain>() : nullptr;
-        // Only the viewer's gold figure depends on the template, so its absence is a warning.
-        if (!unit) engine::log::warning("no obj with name " + it->name);
-        it->gainGold = g ? g->gold_on_kill : 0;
-    }
+    if (it->group == item_groups::UNIT) it->unitTemplate = "units/" + asset_name;
     it->isNew = !store().has(key(prefKeys::itemAnnounced, *it));
     if (store().has(key(prefKeys::itemUpgrade, *it)))
         it->currentUpgrade(store().get(key(prefKeys::itemUpgrade, *it)));

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/object.hpp"
 #include "engine/core/registry.hpp"
@@ -23,29 +25,79 @@ std::string lower(std::string s) {
     return s;
 }
 
-// The picture an icon on this object shows, or "" ("icons/ui/arrow_right" reads
-// "arrow_right"). The icon kind belongs to the screens, above this layer, so its picture is
-// read as the registered field it is.
-std::string own_picture(const engine::object& o) {
-    const auto& registry = engine::component_registry::get();
-    for (const auto& c : o.components()) {
-        const engine::component_type* type = registry.find(typeid(*c));
-        const engine::field_info* field =
-            type && type->name == "ui_icon" ? type->find_field("picture") : nullptr;
-        if (!field || !c->active_and_enabled()) continue;
-        const auto* path = static_cast<const std::string*>(field->address(*c));
-        return path->substr(path->rfind('/') + 1);
+// What one kind of component is to a reader of the screen, worked out once per kind: the
+// screen is read every frame, and asking every component of every object what it is, each
+// time, cost more than the reading itself.
+struct kind_facts {
+    bool text = false;
+    bool button = false;
+    // The picture field of an icon. The icon kind belongs to the screens, above this layer,
+    // so its picture is read as the registered field it is.
+    const engine::field_info* picture = nullptr;
+};
+
+const kind_facts& facts_of(const engine::component& c) {
+    thread_local std::unordered_map<const std::type_info*, kind_facts> known;
+    const std::type_info& type = typeid(c);
+    if (auto it = known.find(&type); it != known.end()) return it->second;
+    kind_facts f;
+    f.text = dynamic_cast<const engine::ui_text*>(&c) != nullptr;
+    f.button = dynamic_cast<const engine::ui_button*>(&c) != nullptr;
+    const engine::component_type* registered = engine::component_registry::get().find(type);
+    if (registered && registered->name == "ui_icon") f.picture = registered->find_field("picture");
+    // A kind not registered yet may still be registered as an icon: it is asked again.
+    if (!registered) {
+        thread_local kind_facts unknown;
+        unknown = f;
+        return unknown;
     }
-    return "";
+    return known.emplace(&type, f).first->second;
+}
+
+// The components of one object that the screen shows, as the first of each kind.
+struct shown_parts {
+    const engine::ui_text* text = nullptr;      // not destroyed
+    const engine::ui_button* button = nullptr;  // not destroyed
+    const std::string* picture = nullptr;       // of an active icon
+};
+
+shown_parts parts_of(const engine::object& o) {
+    shown_parts out;
+    for (const auto& c : o.components()) {
+        const kind_facts& f = facts_of(*c);
+        if (f.picture && !out.picture && c->active_and_enabled())
+            out.picture = static_cast<const std::string*>(f.picture->address(*c));
+        if (c->destroyed()) continue;
+        if (f.text && !out.text) out.text = dynamic_cast<const engine::ui_text*>(c.get());
+        if (f.button && !out.button) out.button = dynamic_cast<const engine::ui_button*>(c.get());
+    }
+    return out;
+}
+
+// "icons/ui/arrow_right" reads "arrow_right".
+std::string picture_of(const shown_parts& parts) {
+    if (!parts.picture) return "";
+    return parts.picture->substr(parts.picture->rfind('/') + 1);
 }
 
 // An icon button carries no text: a player goes by its picture.
 std::string picture_name(const engine::object& o) {
-    if (std::string name = own_picture(o); !name.empty()) return name;
+    if (std::string name = picture_of(parts_of(o)); !name.empty()) return name;
     for (int i = 0; i < o.child_count(); ++i)
         if (const engine::object* ch = o.child(i); ch->active_in_hierarchy())
             if (std::string name = picture_name(*ch); !name.empty()) return name;
     return "";
+}
+
+// The first text on this object or under it, depth first, as the engine's search of the
+// active children finds it.
+const engine::ui_text* text_in(const engine::object& o) {
+    if (!o.active_in_hierarchy() && o.parent()) return nullptr;
+    if (const engine::ui_text* t = parts_of(o).text) return t;
+    for (int i = 0; i < o.child_count(); ++i)
+        if (const engine::object* ch = o.child(i); ch->active_self())
+            if (const engine::ui_text* t = text_in(*ch)) return t;
+    return nullptr;
 }
 
 // What of a laid-out rect is in sight: cut to the screen and to its scroll view.
@@ -79,13 +131,14 @@ seen_screen read_screen(const engine::scene& s) {
         for (const engine::ui_placed& p : engine::lay_out(*c)) {
             ++order;
             engine::rect r = visible_part(p, screen);
-            if (auto* t = p.target->get_component<engine::ui_text>();
-                t && t->active_and_enabled() && !t->text.empty() && t->color.a > 0.05f &&
-                has_area(r))
+            shown_parts parts = parts_of(*p.target);
+            if (const engine::ui_text* t = parts.text; t && t->active_and_enabled() &&
+                                                       !t->text.empty() && t->color.a > 0.05f &&
+                                                       has_area(r))
                 texts.push_back({order, {lower(t->text), r}});
-            if (std::string picture = own_picture(*p.target); !picture.empty() && has_area(r))
+            if (std::string picture = picture_of(parts); !picture.empty() && has_area(r))
                 pictures.push_back({order, {picture, r}});
-            auto* b = p.target->get_component<engine::ui_button>();
+            const engine::ui_button* b = parts.button;
             if (!b || !b->active_and_enabled()) continue;
             // Half hidden behind a scroll view's edge is not a button one would press.
             if (r.size.x < p.frame.area.size.x * 0.9f || r.size.y < p.frame.area.size.y * 0.9f)
@@ -94,8 +147,7 @@ seen_screen read_screen(const engine::scene& s) {
             seen.area = r;
             seen.enabled = b->interactable;
             seen.drawn = order;
-            if (auto* t = p.target->get_component_in_children<engine::ui_text>();
-                t && !t->text.empty())
+            if (const engine::ui_text* t = text_in(*p.target); t && !t->text.empty())
                 seen.name = lower(t->text);
             else
                 seen.name = picture_name(*p.target);

@@ -52,7 +52,7 @@ void form_viewer::refresh() {
     set_picture(card.image.get(), currentItem->icon);
     set_text(card.discreptText, currentItem->discreption);
     set_text(card.nameText, currentItem->shownName);
-    set_text(card.costText, std::to_string(currentItem->gainGold));
+    set_text(card.costText, std::to_string(currentItem->gainGold()));
 }
 
 }  // namespace game

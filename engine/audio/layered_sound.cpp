@@ -103,16 +103,36 @@ void read_in_range(const json& j, const char* key, float& out, float low, float 
         out = v;
 }
 
+// The mix being built. An outline keeps only its length: a long piece of music would
+// otherwise fill megabytes of silence at start-up that nothing ever plays.
+class mix_buffer {
+public:
+    explicit mix_buffer(bool render) : render_(render) {}
+    bool render() const { return render_; }
+    std::size_t size() const { return render_ ? samples_.size() : length_; }
+    void resize(std::size_t n) {
+        if (render_)
+            samples_.resize(n, 0.0f);
+        else
+            length_ = n;
+    }
+    std::vector<float>& samples() { return samples_; }
+
+private:
+    bool render_;
+    std::vector<float> samples_;
+    std::size_t length_ = 0;
+};
+
 // A piece of the mix from sample `from` on; an outline only makes room for it.
-void place(std::vector<float>& mix, const sound_desc& d, int rate, std::size_t from, bool render) {
-    if (render)
-        add_into(mix, synthesise(d, rate), from);
+void place(mix_buffer& mix, const sound_desc& d, int rate, std::size_t from) {
+    if (mix.render())
+        add_into(mix.samples(), synthesise(d, rate), from);
     else if (std::size_t n = sample_count(d, rate); n > 0 && mix.size() < from + n)
-        mix.resize(from + n, 0.0f);
+        mix.resize(from + n);
 }
 
-void render_layer(const json& layer, load_context& ctx, int rate, std::vector<float>& mix,
-                  bool render) {
+void render_layer(const json& layer, load_context& ctx, int rate, mix_buffer& mix) {
     sound_desc d;
     if (!read_sound_desc(layer, d, ctx, {"at", "notes", "beat"})) return;
     float at = 0, beat = 0.25f;
@@ -121,7 +141,7 @@ void render_layer(const json& layer, load_context& ctx, int rate, std::vector<fl
     std::size_t start = samples_of(at, rate);
     auto it = layer.find("notes");
     if (it == layer.end()) {
-        place(mix, d, rate, start, render);
+        place(mix, d, rate, start);
         return;
     }
     std::string text;
@@ -139,12 +159,12 @@ void render_layer(const json& layer, load_context& ctx, int rate, std::vector<fl
             one.frequency = n.frequency;
             one.end_frequency = std::clamp(n.frequency * slide, 1.0f, 20000.0f);
             one.length = length;
-            place(mix, one, rate, samples_of(t, rate), render);
+            place(mix, one, rate, samples_of(t, rate));
         }
         t += length;
     }
     // Rests at the end still count towards the layer's length.
-    if (mix.size() < samples_of(t, rate)) mix.resize(samples_of(t, rate), 0.0f);
+    if (mix.size() < samples_of(t, rate)) mix.resize(samples_of(t, rate));
 }
 
 }  // namespace
@@ -161,25 +181,25 @@ std::shared_ptr<const sound_clip> make_layered(std::string path, const json& doc
         ctx.error_at("/layers", "expected an array, got " + json_read::kind_of(layers));
         return nullptr;
     }
-    std::vector<float> mix;
+    mix_buffer mix(render);
     std::string saved = ctx.pointer;
     for (std::size_t k = 0; k < layers.size(); ++k) {
         ctx.pointer = saved + "/layers/" + std::to_string(k);
-        render_layer(layers[k], ctx, sample_rate, mix, render);
+        render_layer(layers[k], ctx, sample_rate, mix);
     }
     ctx.pointer = saved;
     float volume = 1, length = 0;
     read_in_range(doc, "volume", volume, 0, 1, ctx);
     read_in_range(doc, "length", length, 0, 60, ctx);
-    if (length > 0) mix.resize(samples_of(length, sample_rate), 0.0f);
+    if (length > 0) mix.resize(samples_of(length, sample_rate));
     auto c = std::make_shared<sound_clip>();
     c->path = std::move(path);
     c->sample_rate = sample_rate;
     c->length = mix.size();
     c->outline = !render;
     if (!render) return c;
-    for (float& v : mix) v = std::clamp(v * volume, -1.0f, 1.0f);
-    c->samples = to_pcm16(mix);
+    for (float& v : mix.samples()) v = std::clamp(v * volume, -1.0f, 1.0f);
+    c->samples = to_pcm16(mix.samples());
     return c;
 }
 

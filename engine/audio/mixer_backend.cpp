@@ -2,7 +2,6 @@
 // has no pitch control, so a clip is resampled for each pitch it is played at (to the nearest
 // hundredth) and the result kept, as a mixer chunk loaded from an in-memory WAV.
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <map>
 #include <string>
@@ -11,6 +10,7 @@
 #include "engine/audio/backend.hpp"
 #include "engine/audio/sound.hpp"
 #include "engine/log/log.hpp"
+#include "engine/render/late_libraries.hpp"
 
 namespace engine::audio {
 namespace {
@@ -18,6 +18,9 @@ namespace {
 constexpr int wanted_rate = 44100;
 constexpr int first_channels = 32;
 constexpr int most_channels = 256;
+
+// Only a backend made once the mixer has opened calls this.
+const late::mixer_api& mix() { return *late::mixer(); }
 
 void put16(std::vector<Uint8>& out, unsigned v) {
     out.push_back(static_cast<Uint8>(v & 0xff));
@@ -54,14 +57,14 @@ std::vector<Uint8> wav_of(const std::vector<std::int16_t>& samples, int rate) {
 class mixer_backend final : public backend {
 public:
     explicit mixer_backend(int rate) : rate_(rate) {
-        Mix_AllocateChannels(first_channels);
+        mix().AllocateChannels(first_channels);
         owners_.assign(first_channels, 0);
     }
     ~mixer_backend() override {
-        Mix_HaltChannel(-1);
+        mix().HaltChannel(-1);
         for (auto& [key, entry] : chunks_)
-            for (auto& [bucket, chunk] : entry.by_pitch) Mix_FreeChunk(chunk);
-        Mix_CloseAudio();
+            for (auto& [bucket, chunk] : entry.by_pitch) mix().FreeChunk(chunk);
+        mix().CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
@@ -79,8 +82,8 @@ public:
         if (!chunk) return v;
         int channel = free_channel();
         if (channel < 0) return v;
-        Mix_Volume(channel, to_mixer_volume(volume));
-        if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return v;
+        mix().Volume(channel, to_mixer_volume(volume));
+        if (mix().PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return v;
         v.backend = stamp_;
         v.channel = channel;
         v.serial = ++serial_;
@@ -89,13 +92,13 @@ public:
         return v;
     }
     void stop(const voice& v) override {
-        if (owns(v)) Mix_HaltChannel(v.channel);
+        if (owns(v)) mix().HaltChannel(v.channel);
     }
     bool is_playing(const voice& v, double) const override {
-        return owns(v) && Mix_Playing(v.channel) != 0;
+        return owns(v) && mix().Playing(v.channel) != 0;
     }
     void set_volume(const voice& v, float volume) override {
-        if (owns(v)) Mix_Volume(v.channel, to_mixer_volume(volume));
+        if (owns(v)) mix().Volume(v.channel, to_mixer_volume(volume));
     }
 
 private:
@@ -116,20 +119,20 @@ private:
     }
 
     int free_channel() {
-        int channel = Mix_GroupAvailable(-1);
+        int channel = mix().GroupAvailable(-1);
         if (channel >= 0 || owners_.size() >= most_channels) return channel;
         // A burst of sounds: make room rather than drop one.
         int count = static_cast<int>(owners_.size()) * 2;
-        Mix_AllocateChannels(count);
+        mix().AllocateChannels(count);
         owners_.resize(static_cast<std::size_t>(count), 0);
-        return Mix_GroupAvailable(-1);
+        return mix().GroupAvailable(-1);
     }
 
     void forget(cached& entry) {
         for (auto& [bucket, chunk] : entry.by_pitch) {
             for (int ch = 0; ch < static_cast<int>(owners_.size()); ++ch)
-                if (Mix_GetChunk(ch) == chunk) Mix_HaltChannel(ch);
-            Mix_FreeChunk(chunk);
+                if (mix().GetChunk(ch) == chunk) mix().HaltChannel(ch);
+            mix().FreeChunk(chunk);
         }
         entry.by_pitch.clear();
     }
@@ -146,7 +149,7 @@ private:
             bucket == 100 ? clip->samples : resample(clip->samples, bucket / 100.0f);
         std::vector<Uint8> wav = wav_of(samples, clip->sample_rate);
         Mix_Chunk* chunk =
-            Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+            mix().LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
         if (!chunk) {
             log::warning("the sound \"" + clip->path +
                          "\" could not be prepared: " + Mix_GetError());
@@ -172,11 +175,16 @@ std::unique_ptr<backend> make_device_backend(std::string* failure) {
         else
             log::warning(message);
     };
+    std::string why;
+    if (!late::mixer(&why)) {
+        fail("the sound mixer could not be opened (" + why + "); sound is silent");
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         fail(std::string("no sound device (") + SDL_GetError() + "); sound is silent");
         return nullptr;
     }
-    if (Mix_OpenAudio(wanted_rate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (mix().OpenAudio(wanted_rate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         fail(std::string("the sound device did not open (") + Mix_GetError() +
              "); sound is silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -186,7 +194,7 @@ std::unique_ptr<backend> make_device_backend(std::string* failure) {
     int rate = wanted_rate;
     Uint16 format = 0;
     int channels = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
+    mix().QuerySpec(&rate, &format, &channels);
     return std::make_unique<mixer_backend>(rate);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/component_cast.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
 
@@ -127,7 +128,7 @@ public:
     T* get_component() const {
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = component_cast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -135,7 +136,7 @@ public:
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = component_cast<T>(c.get())) out.push_back(t);
         return out;
     }
     // Searches this object and its descendants, depth first.
@@ -179,7 +180,7 @@ private:
     void collect(std::vector<T*>& out, bool include_inactive) const {
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = component_cast<T>(c.get())) out.push_back(t);
         for (auto& ch : children_)
             if (include_inactive || ch->active_self_) ch->collect<T>(out, include_inactive);
     }

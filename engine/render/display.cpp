@@ -1,7 +1,6 @@
 #include "engine/render/display.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <chrono>
@@ -11,6 +10,7 @@
 #include "engine/log/log.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/drawable.hpp"
+#include "engine/render/late_libraries.hpp"
 #include "engine/render/screen.hpp"
 #include "engine/render/sdl_textures.hpp"
 #include "engine/ui/ui_draw.hpp"
@@ -33,7 +33,6 @@ bool start_libraries() {
         log::error(std::string("SDL_ttf cannot start: ") + TTF_GetError());
         return false;
     }
-    IMG_Init(IMG_INIT_PNG);
     return true;
 }
 
@@ -230,8 +229,10 @@ void display::render(scene& s) {
 bool display::write_png(const std::string& file) {
     bool owned = false;
     SDL_Surface* s = impl_->read_back(owned);
-    bool ok = s && IMG_SavePNG(s, file.c_str()) == 0;
-    if (!ok) log::error("cannot write " + file + ": " + SDL_GetError());
+    std::string why;
+    const late::image_api* img = late::image(&why);
+    bool ok = s && img && img->SavePNG(s, file.c_str()) == 0;
+    if (!ok) log::error("cannot write " + file + ": " + (img ? SDL_GetError() : why));
     if (owned) SDL_FreeSurface(s);
     return ok;
 }

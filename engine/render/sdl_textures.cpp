@@ -1,7 +1,6 @@
 #include "engine/render/sdl_textures.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <cstdlib>
@@ -10,6 +9,7 @@
 
 #include "engine/assets/assets.hpp"
 #include "engine/log/log.hpp"
+#include "engine/render/late_libraries.hpp"
 
 namespace engine {
 namespace {
@@ -94,14 +94,17 @@ texture_ref sdl_textures::image(const std::string& path) {
     if (it != images_.end()) return ref_of(it->second);
     cached c;
     fs::path file = fs::path(path).is_absolute() ? fs::path(path) : assets::root() / path;
-    if (SDL_Surface* s = IMG_Load(file.string().c_str())) {
+    std::string why;
+    const late::image_api* img = late::image(&why);
+    if (SDL_Surface* s = img ? img->Load(file.string().c_str()) : nullptr) {
         c.texture = SDL_CreateTextureFromSurface(renderer_, s);
         c.width = s->w;
         c.height = s->h;
         SDL_FreeSurface(s);
         if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
     }
-    if (!c.texture) log::error("cannot load image " + file.string() + ": " + IMG_GetError());
+    if (!c.texture)
+        log::error("cannot load image " + file.string() + ": " + (img ? IMG_GetError() : why));
     return ref_of(images_.emplace(path, c).first->second);
 }
 
@@ -147,8 +150,8 @@ bool sdl_textures::place(int w, int h, int& page_index, int& x, int& y) {
             log::error(std::string("cannot make a text atlas: ") + SDL_GetError());
             return false;
         }
-        std::vector<Uint32> clear(static_cast<std::size_t>(page_size) * page_size, 0);
-        SDL_UpdateTexture(fresh.texture, nullptr, clear.data(), page_size * 4);
+        // Not cleared as a whole: each glyph is written with the clear frame around it that
+        // filtering reads (see glyph_for), which spares the first frame a page of zeros.
         SDL_SetTextureBlendMode(fresh.texture, SDL_BLENDMODE_BLEND);
         pages_.push_back(fresh);
     }
@@ -176,11 +179,22 @@ const sdl_textures::glyph& sdl_textures::glyph_for(TTF_Font* f, bool bold, int p
             if (argb && argb->w > 0 && argb->h > 0 && place(argb->w, argb->h, g.page, g.x, g.y)) {
                 g.w = argb->w;
                 g.h = argb->h;
-                SDL_Rect at{g.x, g.y, g.w, g.h};
+                // The glyph goes in with a clear pixel on each side (the gap to its neighbours,
+                // clipped at the page's edge): scaled text samples one pixel past a glyph, and
+                // the rest of the page is never read.
+                int left = g.x > 0 ? 1 : 0, top = g.y > 0 ? 1 : 0;
+                int right = g.x + g.w < page_size ? 1 : 0, bottom = g.y + g.h < page_size ? 1 : 0;
+                int fw = g.w + left + right, fh = g.h + top + bottom;
+                std::vector<Uint32> framed(static_cast<std::size_t>(fw) * fh, 0);
                 SDL_LockSurface(argb);
-                SDL_UpdateTexture(pages_[static_cast<std::size_t>(g.page)].texture, &at,
-                                  argb->pixels, argb->pitch);
+                for (int row = 0; row < g.h; ++row)
+                    SDL_memcpy(&framed[static_cast<std::size_t>(row + top) * fw + left],
+                               static_cast<const Uint8*>(argb->pixels) + row * argb->pitch,
+                               static_cast<std::size_t>(g.w) * 4);
                 SDL_UnlockSurface(argb);
+                SDL_Rect at{g.x - left, g.y - top, fw, fh};
+                SDL_UpdateTexture(pages_[static_cast<std::size_t>(g.page)].texture, &at,
+                                  framed.data(), fw * 4);
             }
             if (argb && argb != s) SDL_FreeSurface(argb);
             SDL_FreeSurface(s);

@@ -144,14 +144,19 @@ TEST_F(catalogue, every_item_pays_the_shared_price_for_its_kth_step) {
     EXPECT_EQ(steps[2].cost, 5);  // beyond the price list: its own price
 }
 
-TEST_F(catalogue, an_enemy_item_takes_its_gold_from_the_unit_template) {
+TEST_F(catalogue, an_enemy_item_takes_its_gold_from_the_unit_template_when_asked) {
     assets.write("units/swordm", unit_asset("swordm", json::object(), 3));
     assets.write("items/swordm", {{"item", {{"group", "UNIT"}}}});
     assets.write("items/ghost", {{"item", {{"group", "UNIT"}}}});
+    assets.write("items/bow", bow_item("bow"));
     engine::log::capture cap;
     king::loadItems();
-    EXPECT_EQ(item("swordm").gainGold, 3);
-    EXPECT_EQ(item("ghost").gainGold, 0);
+    // Loading the catalogue builds no template; a missing one is told when its gold is read.
+    EXPECT_TRUE(cap.messages(engine::log_level::warning).empty());
+    EXPECT_EQ(item("swordm").gainGold(), 3);
+    EXPECT_EQ(item("ghost").gainGold(), 0);
+    EXPECT_EQ(item("ghost").gainGold(), 0);
+    EXPECT_EQ(item("bow").gainGold(), 0);
     EXPECT_EQ(cap.messages(engine::log_level::warning),
               (std::vector<std::string>{"no obj with name ghost"}));
     EXPECT_TRUE(cap.messages(engine::log_level::error).empty());

@@ -93,16 +93,16 @@ TEST_F(enemy_kinds, kinds_look_different_from_each_other) {
 TEST_F(enemy_kinds, the_catalogue_pays_each_kind_its_kill_gold) {
     engine::log::capture cap;
     king::loadItems();
-    EXPECT_FALSE(cap.contains("no obj with name"));
     int units = 0;
     for (auto& it : king::items) {
         if (it->group != item_groups::UNIT) continue;
         ++units;
         auto p = engine::assets::load_prefab("units/" + it->name);
         ASSERT_TRUE(p) << it->name;
-        EXPECT_EQ(it->gainGold, p->root().get_component<gain>()->gold_on_kill) << it->name;
-        EXPECT_GT(it->gainGold, 0) << it->name;
+        EXPECT_EQ(it->gainGold(), p->root().get_component<gain>()->gold_on_kill) << it->name;
+        EXPECT_GT(it->gainGold(), 0) << it->name;
     }
+    EXPECT_FALSE(cap.contains("no obj with name"));
     EXPECT_GE(units, static_cast<int>(kinds.size()));
     king::items.clear();
 }
