@@ -3,7 +3,7 @@
 // bullet arrows keep flying into them. Each run steps 10 s of game time (500 fixed steps);
 // the engine runs it through its scene (objects, write-back, interpolation, contact delivery
 // to a listener on every arrow), the raw world with the same bodies, shapes, joints, filters
-// and a contact listener that only counts. Reported: time per fixed step of each, and the
+// and a contact listener and filter that only count. Reported: time per fixed step of each, and the
 // ratio.
 //
 // Then the pile: 10 to 120 ragdolls as the game leaves its dead (every part on "out2", which
@@ -12,9 +12,11 @@
 // starts 62.5 m up and lands 3.5 s later at 35 m/s), spread in a row, or arriving one every
 // other step at one spot 3 m up, as the dead fall at the wall. Reported per count and
 // arrangement: time per fixed step of the engine and of Box2D alone in the same run, their
-// ratio, and the seconds the dead spent awake (summed over ragdolls): a step costs about the
-// same per awake ragdoll, so this says how much of the growth is the physics of the fall
-// itself (a taller column falls from higher, for longer, and tumbles harder).
+// ratio, the seconds the dead spent awake (summed over ragdolls), and the pairs Box2D alone
+// found and turned away per step: a step costs about the same per awake ragdoll, so the
+// awake seconds say how much of the growth is the physics of the fall itself (a taller column
+// falls from higher, for longer, and tumbles harder), and the refused pairs how much is the
+// broad phase pairing the awake dead in one spot with each other.
 
 #include "engine/physics/physics.hpp"
 
@@ -203,6 +205,18 @@ struct counting_listener final : b2ContactListener {
     }
 };
 
+// Box2D's own filter, counting the pairs it turns away: its broad phase pairs every two
+// overlapping boxes first and asks the filter after, so shapes that can never collide still
+// cost a pair each time one of them moves.
+struct refusal_counter final : b2ContactFilter {
+    long refused = 0;
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        bool ok = b2ContactFilter::ShouldCollide(a, b);
+        refused += !ok;
+        return ok;
+    }
+};
+
 // The same layers as the engine, packed into Box2D's sixteen bits.
 b2Filter raw_filter(int layer) {
     const int used[] = {pl::ground, pl::player, pl::player_projectile, pl::enemy, pl::out2};
@@ -230,6 +244,7 @@ void set_mass(b2Body* b, float mass) {
 struct raw_scene {
     b2World world{b2Vec2(0, -9.81f)};
     counting_listener listener;
+    refusal_counter filter;
     std::vector<b2Body*> arrow_bodies;
     std::vector<b2Body*> ragdoll_bodies;
 
@@ -255,6 +270,7 @@ struct raw_scene {
 
     raw_scene(bool, const crowd& c) : who(c) {
         world.SetContactListener(&listener);
+        world.SetContactFilter(&filter);
         box(body(b2_staticBody, {0, -0.5f}), {200, 1}, pl::ground);
         for (int i = 0; i < bricks; ++i)
             box(body(b2_staticBody, brick_at(i)), {0.5f, 0.25f}, pl::player);
@@ -350,6 +366,7 @@ int awake_ragdoll_bodies(const raw_scene& sc) {
 struct run_counts {
     int awake_at_end = 0;
     double awake_ragdoll_seconds = 0;
+    double refused_pairs_per_step = 0;  // Box2D alone only
 };
 
 // Only the steps are timed; counting the awake between them is not.
@@ -368,6 +385,8 @@ double timed_run(bool hold_limits, int& hits, const crowd& c = {}, run_counts* c
         counts->awake_at_end = awake_bodies(*scenario);
         counts->awake_ragdoll_seconds =
             static_cast<double>(awake_body_steps) * dt / static_cast<double>(std::size(parts));
+        if constexpr (std::is_same_v<Scene, raw_scene>)
+            counts->refused_pairs_per_step = static_cast<double>(scenario->filter.refused) / steps;
     }
     if constexpr (std::is_same_v<Scene, engine_scene>)
         hits = scenario->hits;
@@ -431,6 +450,7 @@ struct pile_result {
     arrangement where = arrangement::stacked;
     double engine_ms = 0, raw_ms = 0;
     double engine_awake_s = 0, raw_awake_s = 0;  // ragdoll-seconds awake, per run
+    double raw_refused = 0;                      // pairs Box2D alone turned away per step
 };
 std::vector<pile_result> pile_results;
 
@@ -479,8 +499,10 @@ void corpse_pile(benchmark::State& state) {
     state.counters["box2d_awake_at_end"] = raw_counts.awake_at_end;
     state.counters["engine_awake_ragdoll_s"] = engine_counts.awake_ragdoll_seconds;
     state.counters["box2d_awake_ragdoll_s"] = raw_counts.awake_ragdoll_seconds;
+    state.counters["box2d_refused_pairs_per_step"] = raw_counts.refused_pairs_per_step;
     pile_results.push_back({c.count, c.where, e_total / n * 1000, r_total / n * 1000,
-                            engine_counts.awake_ragdoll_seconds, raw_counts.awake_ragdoll_seconds});
+                            engine_counts.awake_ragdoll_seconds, raw_counts.awake_ragdoll_seconds,
+                            raw_counts.refused_pairs_per_step});
 }
 
 BENCHMARK(corpse_pile)
@@ -505,12 +527,14 @@ int main(int argc, char** argv) {
     }
     if (!pile_results.empty()) {
         std::printf(
-            "\nthe dead, per fixed step (engine / Box2D alone / ratio), and ragdoll-seconds"
-            "\nspent awake in the run (engine / Box2D alone):\n");
+            "\nthe dead, per fixed step (engine / Box2D alone / ratio), ragdoll-seconds spent"
+            "\nawake in the run (engine / Box2D alone), and pairs Box2D alone found and turned"
+            "\naway per step:\n");
         for (const pile_result& r : pile_results)
-            std::printf("  %3d %-8s %.3f ms / %.3f ms / %.2f   awake %.0f s / %.0f s\n", r.count,
-                        name_of(r.where), r.engine_ms, r.raw_ms, r.engine_ms / r.raw_ms,
-                        r.engine_awake_s, r.raw_awake_s);
+            std::printf(
+                "  %3d %-8s %.3f ms / %.3f ms / %.2f   awake %.0f s / %.0f s   refused %.0f\n",
+                r.count, name_of(r.where), r.engine_ms, r.raw_ms, r.engine_ms / r.raw_ms,
+                r.engine_awake_s, r.raw_awake_s, r.raw_refused);
         auto find = [](int count, arrangement where) -> const pile_result* {
             for (const pile_result& r : pile_results)
                 if (r.count == count && r.where == where) return &r;
