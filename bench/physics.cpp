@@ -3,16 +3,20 @@
 // bullet arrows keep flying into them. Each run steps 10 s of game time (500 fixed steps);
 // the engine runs it through its scene (objects, write-back, interpolation, contact delivery
 // to a listener on every arrow), the raw world with the same bodies, shapes, joints, filters
-// and a contact listener that only counts. Reported: time per fixed step of each, and the
+// and a contact listener and filter that only count. Reported: time per fixed step of each, and the
 // ratio.
 //
 // Then the pile: 10 to 120 ragdolls as the game leaves its dead (every part on "out2", which
-// meets only the ground, and parked out of the pair search once asleep), stacked in one
-// column or spread in a row, beside the same castle and arrows. Reported per count and
+// meets only the ground, and parked out of the pair search once asleep), beside the same
+// castle and arrows: stacked in one column, all in the first step (the top of a column of 120
+// starts 62.5 m up and lands 3.5 s later at 35 m/s), spread in a row, or arriving one every
+// other step at one spot 3 m up, as the dead fall at the wall. Reported per count and
 // arrangement: time per fixed step of the engine and of Box2D alone in the same run, their
-// ratio, and the seconds the dead spent awake (summed over ragdolls): a step costs about the
-// same per awake ragdoll, so this says how much of the growth is the physics of the fall
-// itself (a taller column falls from higher, for longer, and tumbles harder).
+// ratio, the seconds the dead spent awake (summed over ragdolls), and the pairs Box2D alone
+// found and turned away per step: a step costs about the same per awake ragdoll, so the
+// awake seconds say how much of the growth is the physics of the fall itself (a taller column
+// falls from higher, for longer, and tumbles harder), and the refused pairs how much is the
+// broad phase pairing the awake dead in one spot with each other.
 
 #include "engine/physics/physics.hpp"
 
@@ -59,7 +63,7 @@ const part_spec parts[] = {
     {{-0.08f, -0.95f}, {0.1f, 0.4f}, false, 7, {-0.08f, -0.735f}, -90, 0},
 };
 
-enum class arrangement { grid, stacked, spread };
+enum class arrangement { grid, stacked, spread, arriving };
 
 // Which ragdolls a run has, where they start, and on which layer their parts are.
 struct crowd {
@@ -75,10 +79,16 @@ vec2 ragdoll_at(const crowd& c, int i) {
             return {4.0f, 3.0f + f * 0.5f};
         case arrangement::spread:
             return {f * 0.8f, 3.0f};
+        case arrangement::arriving:
+            return {4.0f + static_cast<float>(i % 5) * 0.1f, 3.0f};
         default:
             return {static_cast<float>(i % 20) * 2.0f, 3.0f + static_cast<float>(i / 20) * 3.0f};
     }
 }
+// The step a ragdoll comes into the world: all at once, or one every other step (25 a
+// second) for the arriving dead.
+int ragdoll_step(const crowd& c, int i) { return c.where == arrangement::arriving ? 2 * i : 0; }
+
 vec2 brick_at(int i) {
     return {-14.0f + static_cast<float>(i % 10) * 0.5f,
             0.125f + static_cast<float>(i / 10) * 0.25f};
@@ -104,7 +114,9 @@ struct engine_scene {
     std::vector<engine::rigidbody*> ragdoll_bodies;
     int hits = 0;
 
-    engine_scene(bool hold_limits, const crowd& c) {
+    crowd who;
+
+    engine_scene(bool hold_limits, const crowd& c) : who(c) {
         world.set_hold_limits(hold_limits);
         engine::object& ground = s.create("ground");
         ground.set_layer(pl::ground);
@@ -119,35 +131,8 @@ struct engine_scene {
             b.add_component<engine::box_collider>().set_size({0.5f, 0.25f});
         }
 
-        for (int r = 0; r < c.count; ++r) {
-            engine::object& root = s.create("ragdoll");
-            root.set_position(ragdoll_at(c, r));
-            std::vector<engine::rigidbody*> bodies;
-            for (const part_spec& p : parts) {
-                engine::object& o = s.create("part", &root);
-                o.set_layer(c.layer);
-                o.set_local_position(p.at);
-                auto& rb = o.add_component<engine::rigidbody>();
-                rb.set_mass(p.size.x * p.size.y);
-                rb.set_parks_when_asleep(c.layer == pl::out2);
-                ragdoll_bodies.push_back(&rb);
-                if (p.round)
-                    o.add_component<engine::circle_collider>().set_radius(p.size.x * 0.5f);
-                else
-                    o.add_component<engine::box_collider>().set_size(p.size);
-                bodies.push_back(&rb);
-            }
-            for (std::size_t i = 0; i < std::size(parts); ++i) {
-                const part_spec& p = parts[i];
-                if (p.joined_to < 0) continue;
-                auto& j = root.child(static_cast<int>(i))->add_component<engine::hinge_joint>();
-                j.set_connected_body(bodies[static_cast<std::size_t>(p.joined_to)]);
-                j.set_anchor(p.pivot - p.at);
-                j.set_use_limits(true);
-                j.set_limits(p.lower, p.upper);
-            }
-        }
-
+        for (int r = 0; r < c.count; ++r)
+            if (ragdoll_step(c, r) == 0) add_ragdoll(r);
         for (int i = 0; i < arrows; ++i) {
             engine::object& a = s.create("arrow");
             a.set_layer(pl::player_projectile);
@@ -162,7 +147,38 @@ struct engine_scene {
         }
     }
 
+    void add_ragdoll(int r) {
+        engine::object& root = s.create("ragdoll");
+        root.set_position(ragdoll_at(who, r));
+        std::vector<engine::rigidbody*> bodies;
+        for (const part_spec& p : parts) {
+            engine::object& o = s.create("part", &root);
+            o.set_layer(who.layer);
+            o.set_local_position(p.at);
+            auto& rb = o.add_component<engine::rigidbody>();
+            rb.set_mass(p.size.x * p.size.y);
+            rb.set_parks_when_asleep(who.layer == pl::out2);
+            ragdoll_bodies.push_back(&rb);
+            if (p.round)
+                o.add_component<engine::circle_collider>().set_radius(p.size.x * 0.5f);
+            else
+                o.add_component<engine::box_collider>().set_size(p.size);
+            bodies.push_back(&rb);
+        }
+        for (std::size_t i = 0; i < std::size(parts); ++i) {
+            const part_spec& p = parts[i];
+            if (p.joined_to < 0) continue;
+            auto& j = root.child(static_cast<int>(i))->add_component<engine::hinge_joint>();
+            j.set_connected_body(bodies[static_cast<std::size_t>(p.joined_to)]);
+            j.set_anchor(p.pivot - p.at);
+            j.set_use_limits(true);
+            j.set_limits(p.lower, p.upper);
+        }
+    }
+
     void step(int n) {
+        for (int r = 0; r < who.count; ++r)
+            if (n > 0 && ragdoll_step(who, r) == n) add_ragdoll(r);
         for (int i = 0; i < arrows; ++i)
             if (relaunch(n, i)) {
                 engine::object& a = *arrow_objects[static_cast<std::size_t>(i)];
@@ -186,6 +202,18 @@ struct counting_listener final : b2ContactListener {
         if (a->IsSensor() || b->IsSensor()) return;
         if (a->GetBody()->IsBullet()) ++hits;
         if (b->GetBody()->IsBullet()) ++hits;
+    }
+};
+
+// Box2D's own filter, counting the pairs it turns away: its broad phase pairs every two
+// overlapping boxes first and asks the filter after, so shapes that can never collide still
+// cost a pair each time one of them moves.
+struct refusal_counter final : b2ContactFilter {
+    long refused = 0;
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        bool ok = b2ContactFilter::ShouldCollide(a, b);
+        refused += !ok;
+        return ok;
     }
 };
 
@@ -216,6 +244,7 @@ void set_mass(b2Body* b, float mass) {
 struct raw_scene {
     b2World world{b2Vec2(0, -9.81f)};
     counting_listener listener;
+    refusal_counter filter;
     std::vector<b2Body*> arrow_bodies;
     std::vector<b2Body*> ragdoll_bodies;
 
@@ -237,45 +266,16 @@ struct raw_scene {
         b->CreateFixture(&f);
     }
 
-    raw_scene(bool, const crowd& who) {
+    crowd who;
+
+    raw_scene(bool, const crowd& c) : who(c) {
         world.SetContactListener(&listener);
+        world.SetContactFilter(&filter);
         box(body(b2_staticBody, {0, -0.5f}), {200, 1}, pl::ground);
         for (int i = 0; i < bricks; ++i)
             box(body(b2_staticBody, brick_at(i)), {0.5f, 0.25f}, pl::player);
-        for (int r = 0; r < who.count; ++r) {
-            vec2 at = ragdoll_at(who, r);
-            std::vector<b2Body*> bodies;
-            for (const part_spec& p : parts) {
-                b2Body* b = body(b2_dynamicBody, at + p.at);
-                if (p.round) {
-                    b2CircleShape c;
-                    c.m_radius = p.size.x * 0.5f;
-                    b2FixtureDef f;
-                    f.shape = &c;
-                    f.density = 1;
-                    f.friction = 0.4f;
-                    f.filter = raw_filter(who.layer);
-                    b->CreateFixture(&f);
-                } else {
-                    box(b, p.size, who.layer);
-                }
-                set_mass(b, p.size.x * p.size.y);
-                bodies.push_back(b);
-                ragdoll_bodies.push_back(b);
-            }
-            for (std::size_t i = 0; i < std::size(parts); ++i) {
-                const part_spec& p = parts[i];
-                if (p.joined_to < 0) continue;
-                b2RevoluteJointDef j;
-                vec2 pivot = at + p.pivot;
-                j.Initialize(bodies[static_cast<std::size_t>(p.joined_to)], bodies[i],
-                             {pivot.x, pivot.y});
-                j.enableLimit = true;
-                j.lowerAngle = p.lower * b2_pi / 180;
-                j.upperAngle = p.upper * b2_pi / 180;
-                world.CreateJoint(&j);
-            }
-        }
+        for (int r = 0; r < who.count; ++r)
+            if (ragdoll_step(who, r) == 0) add_ragdoll(r);
         for (int i = 0; i < arrows; ++i) {
             b2Body* a = body(b2_dynamicBody, arrow_start(i));
             a->SetBullet(true);
@@ -287,7 +287,44 @@ struct raw_scene {
         }
     }
 
+    void add_ragdoll(int r) {
+        vec2 at = ragdoll_at(who, r);
+        std::vector<b2Body*> bodies;
+        for (const part_spec& p : parts) {
+            b2Body* b = body(b2_dynamicBody, at + p.at);
+            if (p.round) {
+                b2CircleShape c;
+                c.m_radius = p.size.x * 0.5f;
+                b2FixtureDef f;
+                f.shape = &c;
+                f.density = 1;
+                f.friction = 0.4f;
+                f.filter = raw_filter(who.layer);
+                b->CreateFixture(&f);
+            } else {
+                box(b, p.size, who.layer);
+            }
+            set_mass(b, p.size.x * p.size.y);
+            bodies.push_back(b);
+            ragdoll_bodies.push_back(b);
+        }
+        for (std::size_t i = 0; i < std::size(parts); ++i) {
+            const part_spec& p = parts[i];
+            if (p.joined_to < 0) continue;
+            b2RevoluteJointDef j;
+            vec2 pivot = at + p.pivot;
+            j.Initialize(bodies[static_cast<std::size_t>(p.joined_to)], bodies[i],
+                         {pivot.x, pivot.y});
+            j.enableLimit = true;
+            j.lowerAngle = p.lower * b2_pi / 180;
+            j.upperAngle = p.upper * b2_pi / 180;
+            world.CreateJoint(&j);
+        }
+    }
+
     void step(int n) {
+        for (int r = 0; r < who.count; ++r)
+            if (n > 0 && ragdoll_step(who, r) == n) add_ragdoll(r);
         for (int i = 0; i < arrows; ++i)
             if (relaunch(n, i)) {
                 b2Body* a = arrow_bodies[static_cast<std::size_t>(i)];
@@ -329,6 +366,7 @@ int awake_ragdoll_bodies(const raw_scene& sc) {
 struct run_counts {
     int awake_at_end = 0;
     double awake_ragdoll_seconds = 0;
+    double refused_pairs_per_step = 0;  // Box2D alone only
 };
 
 // Only the steps are timed; counting the awake between them is not.
@@ -347,6 +385,8 @@ double timed_run(bool hold_limits, int& hits, const crowd& c = {}, run_counts* c
         counts->awake_at_end = awake_bodies(*scenario);
         counts->awake_ragdoll_seconds =
             static_cast<double>(awake_body_steps) * dt / static_cast<double>(std::size(parts));
+        if constexpr (std::is_same_v<Scene, raw_scene>)
+            counts->refused_pairs_per_step = static_cast<double>(scenario->filter.refused) / steps;
     }
     if constexpr (std::is_same_v<Scene, engine_scene>)
         hits = scenario->hits;
@@ -403,21 +443,36 @@ void battle_scene(benchmark::State& state) {
 
 BENCHMARK(battle_scene)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
-// The dead as the game leaves them, 10 to 120, stacked or spread; the engine and Box2D alone
-// take turns, as above.
+// The dead as the game leaves them, 10 to 120, stacked, spread or arriving; the engine and
+// Box2D alone take turns, as above.
 struct pile_result {
     int count = 0;
-    bool stacked = false;
+    arrangement where = arrangement::stacked;
     double engine_ms = 0, raw_ms = 0;
     double engine_awake_s = 0, raw_awake_s = 0;  // ragdoll-seconds awake, per run
+    double raw_refused = 0;                      // pairs Box2D alone turned away per step
 };
 std::vector<pile_result> pile_results;
+
+const char* name_of(arrangement a) {
+    switch (a) {
+        case arrangement::stacked:
+            return "stacked";
+        case arrangement::spread:
+            return "spread";
+        case arrangement::arriving:
+            return "arriving";
+        default:
+            return "grid";
+    }
+}
 
 void corpse_pile(benchmark::State& state) {
     engine::register_physics_components();
     crowd c;
     c.count = static_cast<int>(state.range(0));
-    c.where = state.range(1) ? arrangement::stacked : arrangement::spread;
+    const arrangement by_arg[] = {arrangement::spread, arrangement::stacked, arrangement::arriving};
+    c.where = by_arg[state.range(1)];
     c.layer = pl::out2;
     double e_total = 0, r_total = 0;
     int hits = 0, turn = 0;
@@ -444,13 +499,14 @@ void corpse_pile(benchmark::State& state) {
     state.counters["box2d_awake_at_end"] = raw_counts.awake_at_end;
     state.counters["engine_awake_ragdoll_s"] = engine_counts.awake_ragdoll_seconds;
     state.counters["box2d_awake_ragdoll_s"] = raw_counts.awake_ragdoll_seconds;
-    pile_results.push_back({c.count, c.where == arrangement::stacked, e_total / n * 1000,
-                            r_total / n * 1000, engine_counts.awake_ragdoll_seconds,
-                            raw_counts.awake_ragdoll_seconds});
+    state.counters["box2d_refused_pairs_per_step"] = raw_counts.refused_pairs_per_step;
+    pile_results.push_back({c.count, c.where, e_total / n * 1000, r_total / n * 1000,
+                            engine_counts.awake_ragdoll_seconds, raw_counts.awake_ragdoll_seconds,
+                            raw_counts.refused_pairs_per_step});
 }
 
 BENCHMARK(corpse_pile)
-    ->ArgsProduct({{10, 30, 60, 120}, {1, 0}})
+    ->ArgsProduct({{10, 30, 60, 120}, {1, 0, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
@@ -471,24 +527,29 @@ int main(int argc, char** argv) {
     }
     if (!pile_results.empty()) {
         std::printf(
-            "\nthe dead, per fixed step (engine / Box2D alone / ratio), and ragdoll-seconds"
-            "\nspent awake in the run (engine / Box2D alone):\n");
+            "\nthe dead, per fixed step (engine / Box2D alone / ratio), ragdoll-seconds spent"
+            "\nawake in the run (engine / Box2D alone), and pairs Box2D alone found and turned"
+            "\naway per step:\n");
         for (const pile_result& r : pile_results)
-            std::printf("  %3d %-8s %.3f ms / %.3f ms / %.2f   awake %.0f s / %.0f s\n", r.count,
-                        r.stacked ? "stacked" : "spread", r.engine_ms, r.raw_ms,
-                        r.engine_ms / r.raw_ms, r.engine_awake_s, r.raw_awake_s);
-        auto find = [](int count, bool stacked) -> const pile_result* {
+            std::printf(
+                "  %3d %-8s %.3f ms / %.3f ms / %.2f   awake %.0f s / %.0f s   refused %.0f\n",
+                r.count, name_of(r.where), r.engine_ms, r.raw_ms, r.engine_ms / r.raw_ms,
+                r.engine_awake_s, r.raw_awake_s, r.raw_refused);
+        auto find = [](int count, arrangement where) -> const pile_result* {
             for (const pile_result& r : pile_results)
-                if (r.count == count && r.stacked == stacked) return &r;
+                if (r.count == count && r.where == where) return &r;
             return nullptr;
         };
-        const pile_result *half = find(60, true), *full = find(120, true);
-        if (half && full)
-            std::printf(
-                "  stacked 120 / 60: engine %.2fx, Box2D alone %.2fx; awake ragdoll-seconds "
-                "%.2fx / %.2fx\n",
-                full->engine_ms / half->engine_ms, full->raw_ms / half->raw_ms,
-                full->engine_awake_s / half->engine_awake_s, full->raw_awake_s / half->raw_awake_s);
+        for (arrangement where : {arrangement::stacked, arrangement::arriving}) {
+            const pile_result *half = find(60, where), *full = find(120, where);
+            if (half && full)
+                std::printf(
+                    "  %s 120 / 60: engine %.2fx, Box2D alone %.2fx; awake ragdoll-seconds "
+                    "%.2fx / %.2fx\n",
+                    name_of(where), full->engine_ms / half->engine_ms, full->raw_ms / half->raw_ms,
+                    full->engine_awake_s / half->engine_awake_s,
+                    full->raw_awake_s / half->raw_awake_s);
+        }
     }
     benchmark::Shutdown();
     return 0;
