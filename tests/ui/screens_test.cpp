@@ -35,6 +35,7 @@
 #include "ui/form_toolTip.hpp"
 #include "ui/form_win.hpp"
 #include "ui/loading_progress.hpp"
+#include "ui/market_screens.hpp"
 #include "ui/screens_links.hpp"
 #include "ui/ui_icon.hpp"
 
@@ -362,6 +363,47 @@ TEST_F(screens, the_tool_tip_covers_no_button_of_the_menu_the_pause_state_or_a_r
             }
             seconds(3);
         }
+    }
+    engine::screen::set_size(1280, 720);
+}
+
+TEST_F(screens, over_an_open_box_the_tool_tip_pops_up_below_it_and_then_goes_back_up) {
+    auto* tip = form::getForm<form_toolTip>();
+    engine::object* box = screen("form_toolTip").find_child("box");
+    auto say = [&] {
+        tip->write("text", std::string("not enough coins"));
+        tip->show();
+        step(30);  // the pop-up has settled
+        EXPECT_TRUE(box->active_self());
+        return box->get_component<engine::ui_rect>()->canvas_rect();
+    };
+    for (engine::vec2 size : {engine::vec2{1280, 720}, engine::vec2{2400, 1080}}) {
+        engine::screen::set_size(static_cast<int>(size.x), static_cast<int>(size.y));
+        step();
+        const engine::rect up = say();
+        seconds(3);
+        for (const char* which : {"buy", "upgrade", "viewer"}) {
+            ASSERT_TRUE(market_screens::open(which)) << which;
+            step();
+            form* open = form::currentBox.get();
+            ASSERT_NE(open, nullptr) << which;
+            engine::object* panel = open->owner().find_child("panel");
+            ASSERT_NE(panel, nullptr) << which;
+            const engine::rect at = say();
+            const engine::rect both =
+                at.intersect(panel->get_component<engine::ui_rect>()->canvas_rect());
+            EXPECT_FALSE(both.size.x > 0 && both.size.y > 0)
+                << which << " at " << size.x << "x" << size.y;
+            EXPECT_TRUE(at.intersect(engine::rect{{0, 0}, engine::screen::canvas_size()}).size.y >=
+                        at.size.y - 0.5f)
+                << which << ": the whole message is on screen";
+            seconds(3);
+            open->hide();
+            step();
+        }
+        const engine::rect back = say();
+        EXPECT_NEAR(back.centre().y, up.centre().y, 0.5f) << "no box, the top band again";
+        seconds(3);
     }
     engine::screen::set_size(1280, 720);
 }
