@@ -408,6 +408,36 @@ TEST_F(screens, over_an_open_box_the_tool_tip_pops_up_below_it_and_then_goes_bac
     engine::screen::set_size(1280, 720);
 }
 
+TEST_F(screens, the_lists_mark_each_end_beyond_which_more_of_the_list_lies) {
+    struct end_case {
+        float position;
+        bool left, right;
+    };
+    const end_case cases[] = {{0, false, true}, {0.5f, true, true}, {1, true, false}};
+    for (const char* which : {"market", "enemies"}) {
+        ASSERT_TRUE(market_screens::open(which)) << which;
+        step();
+        engine::object* list = form::window->owner().find_child("Scroll View");
+        ASSERT_NE(list, nullptr) << which;
+        auto* view = list->get_component<engine::ui_scroll_view>();
+        auto mark = [&](const char* end) { return list->find_child(end)->child(0)->active_self(); };
+        for (const end_case& c : cases) {
+            view->set_normalized_position(c.position);
+            step();
+            EXPECT_EQ(mark("more left"), c.left) << which << " at " << c.position;
+            EXPECT_EQ(mark("more right"), c.right) << which << " at " << c.position;
+        }
+        // A list that fits its window has no other end to see.
+        view->content->size.x = 10;
+        view->set_normalized_position(0.5f);
+        step();
+        EXPECT_FALSE(mark("more left")) << which;
+        EXPECT_FALSE(mark("more right")) << which;
+        form::window->hide();
+        step();
+    }
+}
+
 TEST_F(screens, the_reload_indicator_samples_its_clips_by_the_bows_progress) {
     struct pose_case {
         float p, kill, fill;
