@@ -38,7 +38,8 @@ void register_screen_components() {
         .field("call", &button_call::call)
         .field("text", &button_call::text)
         .field("number", &button_call::number)
-        .field("show", &button_call::show);
+        .field("show", &button_call::show)
+        .field("back", &button_call::back);
     add_form<form_main>(r, "form_main");
     add_form<form_status>(r, "form_status");
     add_form<form_levels>(r, "form_levels");

@@ -438,6 +438,72 @@ TEST_F(screens, the_lists_mark_each_end_beyond_which_more_of_the_list_lies) {
     }
 }
 
+TEST_F(screens, the_back_key_closes_the_top_box_or_window_and_pauses_a_level) {
+    auto back = [&] {
+        engine::input::script::back();
+        step(2);
+    };
+    auto shown = [&](const char* name) { return screen(name).active_in_hierarchy(); };
+    // The main menu keeps the key.
+    back();
+    EXPECT_TRUE(shown("form_main"));
+    EXPECT_FALSE(king::isGame);
+
+    // The settings box has no marked button: it just closes.
+    tap(*screen("form_main").find_child("settings"));
+    ASSERT_TRUE(shown("form_settings"));
+    back();
+    EXPECT_FALSE(shown("form_settings"));
+    EXPECT_TRUE(shown("form_main"));
+
+    king::local->_levels();
+    step();
+    back();
+    EXPECT_FALSE(shown("form_levels"));
+    EXPECT_TRUE(shown("form_main")) << "the list closes to the menu";
+
+    for (const char* list : {"market", "enemies"}) {
+        ASSERT_TRUE(market_screens::open(list));
+        step();
+        const form* open = form::window.get();
+        back();
+        EXPECT_FALSE(open->shown()) << list;
+        EXPECT_TRUE(shown("form_main")) << list;
+    }
+
+    // A box closes first, the window under it stays.
+    for (const char* box : {"buy", "upgrade", "viewer"}) {
+        ASSERT_TRUE(market_screens::open(box)) << box;
+        step();
+        const form* open = form::currentBox.get();
+        ASSERT_NE(open, nullptr) << box;
+        const form* under = form::window.get();
+        back();
+        EXPECT_FALSE(open->shown()) << box;
+        EXPECT_EQ(form::currentBox.get(), nullptr) << box;
+        if (under) {
+            EXPECT_TRUE(under->shown()) << box << ": only the box goes";
+        }
+        if (form* w = form::window.get(); w && w != form::main.get()) w->hide();
+        step();
+    }
+
+    // In a level it pauses and resumes, and closes the market opened from the pause.
+    king::playLevel(1);
+    step();
+    back();
+    EXPECT_TRUE(king::isPause);
+    EXPECT_TRUE(shown("form_status/paused"));
+    king::local->_store();
+    step();
+    back();
+    EXPECT_TRUE(king::isPause) << "out of the market, back to the pause";
+    EXPECT_FALSE(shown("form_main"));
+    back();
+    EXPECT_FALSE(king::isPause);
+    EXPECT_EQ(engine::time::get().scale(), 1);
+}
+
 TEST_F(screens, the_reload_indicator_samples_its_clips_by_the_bows_progress) {
     struct pose_case {
         float p, kill, fill;
