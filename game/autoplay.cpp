@@ -185,15 +185,18 @@ bool autoplay::use_screens() {
         return true;
     }
     if (swipe_frame_ >= 0) {
-        constexpr int swipe_frames = 12;
-        float t = static_cast<float>(++swipe_frame_) / swipe_frames;
+        // A drag, then the finger held still before it lifts: the list stops where it was
+        // put instead of gliding on past cards nobody has looked at.
+        constexpr int drag_frames = 12, hold_frames = 10;
+        ++swipe_frame_;
+        float t = static_cast<float>(swipe_frame_) / drag_frames;
         engine::vec2 at = swipe_from_ + (swipe_to_ - swipe_from_) * std::min(t, 1.0f);
-        if (t < 1) {
+        if (swipe_frame_ < drag_frames + hold_frames) {
             engine::input::script::touch_move_canvas(at);
         } else {
             engine::input::script::touch_up_canvas(at);
             swipe_frame_ = -1;
-            menu_wait_ = 1.5f;  // the list glides on before it settles
+            menu_wait_ = 0.5f;
         }
         return true;
     }

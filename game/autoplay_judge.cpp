@@ -257,15 +257,16 @@ screen_action autoplay_judge::in_market(const seen_screen& s, int gold) {
             return tap(t.button, "open the card of " + t.name);
         }
     // The cards run on past the edges: back to the first, then along to the last.
+    constexpr int max_swipes = 20;
     std::string view;
     for (const seen_tile& t : tiles) view += t.name + ";";
     bool moved = swipes_ == 0 || view != view_before_swipe_;
-    if (sweep_ == sweep::to_start && (!moved || swipes_ >= 8)) {
+    if (sweep_ == sweep::to_start && (!moved || swipes_ >= max_swipes)) {
         sweep_ = sweep::along;
         swipes_ = 0;
         moved = true;
     }
-    if (sweep_ == sweep::along && (!moved || swipes_ >= 8)) sweep_ = sweep::done;
+    if (sweep_ == sweep::along && (!moved || swipes_ >= max_swipes)) sweep_ = sweep::done;
     if (sweep_ != sweep::done && !tiles.empty()) {
         view_before_swipe_ = view;
         ++swipes_;
@@ -275,10 +276,12 @@ screen_action autoplay_judge::in_market(const seen_screen& s, int gold) {
             left = std::min(left, t.button->area.min.x);
             right = std::max(right, t.button->area.max().x);
         }
+        // Half the cards in sight at a time, so that every card is seen whole on the way.
         screen_action swipe{screen_action::kind::swipe, nullptr, {}, {}, "look along the cards"};
         bool back = sweep_ == sweep::to_start;
-        swipe.from = {back ? left + 40 : right - 40, y};
-        swipe.to = {back ? right - 40 : left + 40, y};
+        float mid = (left + right) / 2, quarter = (right - left) / 4;
+        swipe.from = {back ? mid - quarter : mid + quarter, y};
+        swipe.to = {back ? mid + quarter : mid - quarter, y};
         return swipe;
     }
     return tap(s, "close", "done shopping");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -11,6 +12,7 @@
 #include "contracts/data.hpp"
 #include "contracts/gain.hpp"
 #include "contracts/static_state.hpp"
+#include "contracts/unit_contract.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/physics.hpp"
@@ -170,6 +172,9 @@ void report(nlohmann::json& out) {
         out["result"] = *king::declaredResult ? "win" : "lose";
         if (*king::declaredResult) out["stars"] = king::currentLevelStarCount();
     }
+    // What is left of the castle, in thousandths: how close the level came to being lost.
+    if (const unit_contract* castle = king::currentCastle.get())
+        out["castle_health"] = std::lround(castle->health() * 1000) / 1000.0;
     out["unlocked_level"] = king::unlockedLevel;
     nlohmann::json played = nlohmann::json::array();
     for (const auto& r : king::results)

@@ -68,16 +68,22 @@ DIFFICULTY = 1.0
 
 
 # Levels the built-in player at skill 0.8 could not win within a few tries get a smaller budget.
-LEVEL_SCALE = {29: 0.8, 39: 0.8, 40: 0.7, 43: 0.6, 46: 0.8, 47: 0.7, 56: 0.7, 59: 0.8}
+LEVEL_SCALE = {29: 0.8, 39: 0.8, 40: 0.7, 43: 0.4, 44: 0.8, 46: 0.55, 47: 0.55, 48: 0.65, 52: 0.85,
+               53: 0.8, 54: 1.15, 56: 0.7, 57: 1.15, 58: 0.6, 59: 0.95, 60: 1.15}
 
 
 # Each stage asks for what the market sells by then: a player who buys nothing meets the second
 # stage's crowds with the first stage's bow. (first, last): the factor climbs along the stage,
 # as the bows bought along it get stronger.
-STAGE_SCALE = {1: (1.0, 1.0), 2: (1.5, 1.5), 3: (3.5, 9.0)}
+STAGE_SCALE = {1: (1.0, 1.3), 2: (1.5, 1.5), 3: (3.0, 13.0)}
 # How much closer together waves and their enemies come: a bigger budget alone only makes a
 # level longer, not harder.
-DENSITY = {1: (1.0, 1.0), 2: (1.0, 1.0), 3: (3.5, 7.0)}
+DENSITY = {1: (1.0, 1.15), 2: (1.0, 1.0), 3: (3.0, 8.5)}
+
+
+# How much more a boss level asks than its neighbours: the first stage's war chiefs are the
+# walls a player meets there.
+BOSS_SCALE = {1: 1.5, 2: 1.15, 3: 1.15}
 
 
 # Levels whose first wave comes as one tight group, so that a spell landing in it reaches
@@ -192,7 +198,7 @@ def make_level(level):
         fill(rng, level, kinds, [], threat * 0.7, 12, length, waves)
     elif plan[0] == "boss":
         boss, u, escort = plan[1], plan[2], plan[3]
-        threat *= 1.15
+        threat *= BOSS_SCALE[stage_of(level)]
         fill(rng, level, escort, [], threat * 0.55, 0, length * 0.6, waves, 1)
         waves.append(wave(boss, 1, 6, 18, u, wait=True))
         threat -= WEIGHT[boss] * (ULTRA_WEIGHT[u] if u else 1)

@@ -67,6 +67,27 @@ TEST(loop_program, the_player_buys_and_upgrades_and_a_second_run_goes_on_from_th
     fs::remove_all(data);
 }
 
+TEST(loop_program, the_player_looks_at_every_card_and_finds_a_bow_in_the_middle_of_the_list) {
+    // Level 13 open, the first bows owned, gold for the frost bow: its card sits between the
+    // bows at the start of the list and the locked ones at the end, and is found only if the
+    // list is looked along card by card, not flung past.
+    fs::path data = fs::temp_directory_path() / ("arrowkeep-cards-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    {
+        engine::prefs saved(data / "prefs.sqlite");
+        saved.set("gaegoepipg", 650);
+        saved.set("fakufeo", 13);
+        for (const char* owned : {"castle_stone", "bow-strike", "bow-triple"})
+            saved.set(std::string("item_") + owned, 1);
+    }
+    nlohmann::json r = play("--autoplay --seconds 120 --data-dir " + data.string());
+    ASSERT_FALSE(r.is_discarded());
+    ASSERT_FALSE(r["purchases"].empty()) << r["screens_shown"];
+    EXPECT_EQ(r["purchases"][0]["item"], "bow-freeze");
+    fs::remove_all(data);
+}
+
 TEST(loop_program, a_sure_hand_wins_an_early_level_with_all_three_stars) {
     // It lets each arrow land before it shoots that enemy again, so none is wasted.
     nlohmann::json r = play("--level 1 --autoplay=1");

@@ -88,6 +88,8 @@ TEST(program, the_built_in_player_wins_level_one_the_same_way_every_time) {
     EXPECT_EQ(report["kills"], report["kill_target"]);
     EXPECT_GE(report["stars"].get<int>(), 1);
     EXPECT_GE(report["shots"].get<int>(), report["kills"].get<int>());
+    EXPECT_GT(report["castle_health"].get<double>(), 0);
+    EXPECT_LE(report["castle_health"].get<double>(), 1);
     EXPECT_EQ(report["errors"], 0);
 }
 
@@ -98,6 +100,7 @@ TEST(program, with_nobody_shooting_the_enemies_take_the_castle) {
     ASSERT_EQ(r.status, 0) << r.out;
     auto report = nlohmann::json::parse(r.out);
     EXPECT_EQ(report["result"], "lose") << args;
+    EXPECT_EQ(report.value("castle_health", 0.0), 0.0) << "the castle fell";
     EXPECT_EQ(report["shots"], 0) << args;
     EXPECT_EQ(report["errors"], 0) << args;
 }
