@@ -54,6 +54,9 @@ button_call* back_button_of(const form* f) {
 }  // namespace
 
 bool button_call::press_back() {
+    // An ad over everything keeps the key: what lies under it is out of reach.
+    if (engine::scene* s = engine::scene::current())
+        if (engine::object* ad = s->find("ad panel"); ad && ad->active_in_hierarchy()) return false;
     if (form* box = form::currentBox.get(); box && box->shown()) {
         if (button_call* c = back_button_of(box))
             c->press();

@@ -7,7 +7,8 @@
 // `back` marks the button the phone's back key (Escape on a desktop) presses: the key goes to
 // the top of what is shown, the open box's marked button (a box without one closes), else
 // the window's (the market's, the enemy screen's, the level list's close), else during a
-// level the status bar's pause button. The main menu and the result panels keep the key.
+// level the status bar's pause button. The main menu, the result panels and an ad on screen
+// ("ad panel") keep the key.
 
 #include <any>
 #include <climits>

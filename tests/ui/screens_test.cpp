@@ -462,6 +462,23 @@ TEST_F(screens, the_back_key_closes_the_top_box_or_window_and_pauses_a_level) {
     EXPECT_FALSE(shown("form_levels"));
     EXPECT_TRUE(shown("form_main")) << "the list closes to the menu";
 
+    // An ad over the screen keeps the key.
+    ASSERT_TRUE(market_screens::open("market"));
+    step();
+    const form* market = form::window.get();
+    ASSERT_NE(market, nullptr);
+    auto ad = engine::assets::load_prefab("prefabs/ui/ad_panel");
+    ASSERT_NE(ad, nullptr);
+    engine::object& panel = engine::instantiate(*ad);
+    step();
+    back();
+    EXPECT_TRUE(market->shown()) << "the market under the ad stays";
+    world->destroy_now(panel);
+    step();
+    back();
+    EXPECT_FALSE(market->shown()) << "and closes once the ad is gone";
+    EXPECT_TRUE(shown("form_main"));
+
     for (const char* list : {"market", "enemies"}) {
         ASSERT_TRUE(market_screens::open(list));
         step();
