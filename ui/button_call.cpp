@@ -6,6 +6,7 @@
 #include "engine/ui/ui_button.hpp"
 #include "game/king.hpp"
 #include "ui/form.hpp"
+#include "ui/form_status.hpp"
 
 namespace game {
 
@@ -37,6 +38,42 @@ form* screen_named(const engine::scene& s, const std::string& name) {
 
 void button_call::on_start() {
     if (!show.empty() && !screen_named(owner_scene(), show)) owner().set_active(false);
+}
+
+namespace {
+// The form's marked button that a person could press now.
+button_call* back_button_of(const form* f) {
+    if (!f || !f->shown()) return nullptr;
+    for (button_call* c : f->owner().get_components_in_children<button_call>()) {
+        if (!c->back || !c->owner().active_in_hierarchy()) continue;
+        auto* b = c->owner().get_component<engine::ui_button>();
+        if (b && b->interactable) return c;
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool button_call::press_back() {
+    // An ad over everything keeps the key: what lies under it is out of reach.
+    if (engine::scene* s = engine::scene::current())
+        if (engine::object* ad = s->find("ad panel"); ad && ad->active_in_hierarchy()) return false;
+    if (form* box = form::currentBox.get(); box && box->shown()) {
+        if (button_call* c = back_button_of(box))
+            c->press();
+        else
+            box->hide();
+        return true;
+    }
+    if (button_call* c = back_button_of(form::window.get())) {
+        c->press();
+        return true;
+    }
+    if (!king::isGame || king::isGameFinish) return false;
+    if (button_call* c = back_button_of(form::getForm<form_status>())) {
+        c->press();
+        return true;
+    }
+    return false;
 }
 
 void button_call::press() {

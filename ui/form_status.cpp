@@ -7,10 +7,12 @@
 #include "contracts/info.hpp"
 #include "contracts/services.hpp"
 #include "contracts/unit_contract.hpp"
+#include "engine/input/input.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "game/king.hpp"
+#include "ui/button_call.hpp"
 #include "ui/screen_parts.hpp"
 #include "ui/ui_icon.hpp"
 
@@ -105,6 +107,8 @@ engine::routine form_status::goldChange(bool increase) {
 }
 
 void form_status::on_update() {
+    // The status bar is always shown, so it is where the back key is heard.
+    if (engine::input::back_pressed()) button_call::press_back();
     const unit_contract* c = king::currentCastle.get();
     // The result and pause panels' titles sit where the bar is, so it makes way for them.
     auto& screens = services::screens();

@@ -2,6 +2,7 @@
 
 #include "engine/anim/anim_controller.hpp"
 #include "engine/log/log.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "ui/screen_parts.hpp"
 
@@ -11,6 +12,19 @@ void form_toolTip::init() {
     anim =
         engine::handle<engine::anim_controller>(owner().get_component<engine::anim_controller>());
     text = screen_parts::label_under(&owner());
+    engine::object* b = owner().find_child("box");
+    auto* r = b ? b->get_component<engine::ui_rect>() : nullptr;
+    box_ = engine::handle<engine::ui_rect>(r);
+    if (r) top_y_ = r->anchored_position.y;
+}
+
+void form_toolTip::place() {
+    engine::ui_rect* r = box_.get();
+    if (!r) return;
+    const form* b = currentBox.get();
+    const bool below = b && b != this && b->shown();
+    r->anchor_min = r->anchor_max = {0.5f, below ? 0.f : 1.f};
+    r->anchored_position = {r->anchored_position.x, below ? below_box_y : top_y_};
 }
 
 std::string form_toolTip::text_of(const std::any& value) {
@@ -32,6 +46,7 @@ void form_toolTip::show() {
     if (!anim) init();
     // The scene lists the tool tip by showing it at start, with nothing to say yet.
     if (engine::ui_text* t = text.get(); t && t->text.empty()) return;
+    place();
     if (engine::anim_controller* a = anim.get()) a->set_trigger("trigger");
 }
 

@@ -106,7 +106,10 @@ void lesson::on_start() {
 }
 
 void lesson::on_late_update() {
-    const bool hand = hand_wanted();
+    bow* b = dynamic_cast<bow*>(data::player_weabon.get());
+    // The hand steps aside while the player holds a nocked arrow: the lesson is being done,
+    // and the hand would loop over the player's own finger and the joystick.
+    const bool hand = hand_wanted() && !(b && b->loaded());
     if (hand != hand_on_) {
         hand_on_ = hand;
         clock_ = 0;
@@ -118,7 +121,6 @@ void lesson::on_late_update() {
                            hand_period);
         animate_hand(clock_);
     }
-    bow* b = dynamic_cast<bow*>(data::player_weabon.get());
     show_guide(king::isGame && !king::isGameFinish && !king::isPause ? b : nullptr);
 }
 

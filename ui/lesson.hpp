@@ -1,6 +1,7 @@
 #pragma once
 // The first lesson, shown over the play field without words to read: until the first kill of
-// level 1 a drawn hand loops touch, pull back and let go where the player shoots; while the
+// level 1 a drawn hand loops touch, pull back and let go where the player shoots (stepping
+// aside while the player holds a nocked arrow, and starting over after the release); while the
 // bow is drawn a short dotted guide shows the first stretch of the arrow's flight, from the
 // very launch the release will use. The guide is strongest on level 1 and fades out by
 // level 4, unless the player switched it on or off in the settings.

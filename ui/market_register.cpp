@@ -3,12 +3,14 @@
 #include "contracts/static_state.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/ui/ui_scroll_view.hpp"
 #include "ui/form_buy.hpp"
 #include "ui/form_enemy.hpp"
 #include "ui/form_market.hpp"
 #include "ui/form_upgrade.hpp"
 #include "ui/form_viewer.hpp"
 #include "ui/market_screens.hpp"
+#include "ui/scroll_hint.hpp"
 #include "ui/sub_market_item.hpp"
 #include "ui/ui_icon.hpp"
 
@@ -29,6 +31,10 @@ void register_market_components() {
     add_form<form_upgrade>("form_upgrade");
     add_form<form_enemy>("form_enemy");
     engine::component_registry::get().add<sub_marketItem>("sub_marketItem");
+    engine::component_registry::get()
+        .add<scroll_hint>("scroll_hint")
+        .field("scroll", &scroll_hint::scroll)
+        .field("side", &scroll_hint::side);
     static_state::add("form_market", &form_market::reset);
     static_state::add("form_viewer", &form_viewer::reset);
     static_state::add("form_enemy", &form_enemy::reset);

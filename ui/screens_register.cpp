@@ -23,9 +23,10 @@ namespace game {
 namespace {
 
 template <class T>
-void add_form(engine::component_registry& r, const char* name) {
-    r.add<T>(name).field("formType", static_cast<formType T::*>(&form::type),
-                         {"normal", "status", "mini"});
+auto add_form(engine::component_registry& r, const char* name) {
+    auto kind = r.add<T>(name);
+    kind.field("formType", static_cast<formType T::*>(&form::type), {"normal", "status", "mini"});
+    return kind;
 }
 
 }  // namespace
@@ -37,14 +38,15 @@ void register_screen_components() {
         .field("call", &button_call::call)
         .field("text", &button_call::text)
         .field("number", &button_call::number)
-        .field("show", &button_call::show);
+        .field("show", &button_call::show)
+        .field("back", &button_call::back);
     add_form<form_main>(r, "form_main");
     add_form<form_status>(r, "form_status");
     add_form<form_levels>(r, "form_levels");
     add_form<form_win>(r, "form_win");
     add_form<form_lose>(r, "form_lose");
     add_form<form_game>(r, "form_game");
-    add_form<form_toolTip>(r, "form_toolTip");
+    add_form<form_toolTip>(r, "form_toolTip").field("below_box_y", &form_toolTip::below_box_y);
     add_form<form_testAds>(r, "form_testAds");
     r.add<loading_progress>("loading_progress");
     r.add<lesson>("lesson").field("touch_point", &lesson::touch_point).field("pull", &lesson::pull);

@@ -37,7 +37,8 @@ void register_ui_components() {
         .field("align", &ui_text::align, {"left", "center", "right"})
         .field("valign", &ui_text::valign, {"top", "middle", "bottom"})
         .field("wrap", &ui_text::wrap)
-        .field("bold", &ui_text::bold);
+        .field("bold", &ui_text::bold)
+        .field("capitals", &ui_text::capitals);
     r.add<ui_button>("ui_button")
         .field("interactable", &ui_button::interactable)
         .field("target", &ui_button::target)

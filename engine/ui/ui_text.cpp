@@ -1,5 +1,8 @@
 #include "engine/ui/ui_text.hpp"
 
+#include <algorithm>
+#include <cctype>
+
 #include "engine/render/world_text.hpp"
 
 namespace engine {
@@ -12,7 +15,14 @@ void ui_text::build_ui(painter& p, const ui_frame& f) {
     int px = text_pixel_step(wanted);
     float per_pixel = units / static_cast<float>(px);  // canvas units per texture pixel
     int wrap_px = wrap ? static_cast<int>(f.area.size.x / per_pixel) : 0;
-    const text_layout* t = p.textures()->text({text, px, bold, std::max(0, wrap_px), align});
+    if (capitals && drawn_from_ != text) {
+        drawn_from_ = text;
+        drawn_ = text;
+        std::transform(drawn_.begin(), drawn_.end(), drawn_.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    }
+    const text_layout* t =
+        p.textures()->text({capitals ? drawn_ : text, px, bold, std::max(0, wrap_px), align});
     if (!t) return;
     float w = static_cast<float>(t->width) * per_pixel;
     float h = static_cast<float>(t->height) * per_pixel;

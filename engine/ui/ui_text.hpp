@@ -1,6 +1,7 @@
 #pragma once
 // Text inside its rect: font_size in canvas units, aligned across and up-down, wrapped at
-// the rect's width when wrap is on.
+// the rect's width when wrap is on. With capitals on, the letters are drawn as capitals while
+// `text` keeps the words as written (for what reads them).
 
 #include <string>
 
@@ -21,12 +22,17 @@ public:
     vertical_align valign = vertical_align::middle;
     bool wrap = true;
     bool bold = false;
+    bool capitals = false;
 
     // Clips fade the colour through this.
     void set_alpha(float a) override { color.a = a; }
     float alpha() const override { return color.a; }
 
     void build_ui(painter& p, const ui_frame& f) override;
+
+private:
+    // The drawn form of `text` under capitals, made again only when the text changes.
+    std::string drawn_, drawn_from_;
 };
 
 }  // namespace engine

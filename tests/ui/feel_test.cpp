@@ -13,6 +13,7 @@
 #include "engine/assets/assets.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/input/input.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -125,6 +126,29 @@ TEST_F(feel_world, the_hand_shows_in_level_one_until_the_first_kill) {
 
     play(2);
     EXPECT_FALSE(hand.active_in_hierarchy()) << "only level 1 teaches";
+}
+
+TEST_F(feel_world, the_hand_steps_aside_while_the_player_holds_a_nocked_arrow) {
+    engine::object& hand = part("lesson/hand");
+    play(1);
+    auto* b = dynamic_cast<bow*>(data::player_weabon.get());
+    ASSERT_NE(b, nullptr);
+    for (int i = 0; i < 120 && b->loading_progress() < 1; ++i) step();
+    ASSERT_TRUE(hand.active_in_hierarchy());
+    const engine::vec2 at =
+        part("lesson/hand/ring").get_component<engine::ui_rect>()->canvas_rect().centre();
+    engine::input::script::touch_down_canvas(at);
+    step(2);
+    ASSERT_TRUE(b->loaded());
+    EXPECT_FALSE(hand.active_in_hierarchy()) << "the player is doing what it shows";
+    engine::input::script::touch_move_canvas(at + engine::vec2{-150, 60});
+    step(10);
+    EXPECT_FALSE(hand.active_in_hierarchy()) << "nor over the drawn bow";
+    engine::input::script::touch_up_canvas(at + engine::vec2{-150, 60});
+    step(2);
+    EXPECT_FALSE(b->loaded());
+    EXPECT_EQ(king::currentKilled(), 0);
+    EXPECT_TRUE(hand.active_in_hierarchy()) << "back after the release, until the first kill";
 }
 
 TEST_F(feel_world, the_built_in_player_reads_the_reload_off_the_bar_not_the_bow) {

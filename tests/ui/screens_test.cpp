@@ -35,6 +35,7 @@
 #include "ui/form_toolTip.hpp"
 #include "ui/form_win.hpp"
 #include "ui/loading_progress.hpp"
+#include "ui/market_screens.hpp"
 #include "ui/screens_links.hpp"
 #include "ui/ui_icon.hpp"
 
@@ -364,6 +365,160 @@ TEST_F(screens, the_tool_tip_covers_no_button_of_the_menu_the_pause_state_or_a_r
         }
     }
     engine::screen::set_size(1280, 720);
+}
+
+TEST_F(screens, over_an_open_box_the_tool_tip_pops_up_below_it_and_then_goes_back_up) {
+    auto* tip = form::getForm<form_toolTip>();
+    engine::object* box = screen("form_toolTip").find_child("box");
+    auto say = [&] {
+        tip->write("text", std::string("not enough coins"));
+        tip->show();
+        step(30);  // the pop-up has settled
+        EXPECT_TRUE(box->active_self());
+        return box->get_component<engine::ui_rect>()->canvas_rect();
+    };
+    for (engine::vec2 size : {engine::vec2{1280, 720}, engine::vec2{2400, 1080}}) {
+        engine::screen::set_size(static_cast<int>(size.x), static_cast<int>(size.y));
+        step();
+        const engine::rect up = say();
+        seconds(3);
+        for (const char* which : {"buy", "upgrade", "viewer"}) {
+            ASSERT_TRUE(market_screens::open(which)) << which;
+            step();
+            form* open = form::currentBox.get();
+            ASSERT_NE(open, nullptr) << which;
+            engine::object* panel = open->owner().find_child("panel");
+            ASSERT_NE(panel, nullptr) << which;
+            const engine::rect at = say();
+            const engine::rect both =
+                at.intersect(panel->get_component<engine::ui_rect>()->canvas_rect());
+            EXPECT_FALSE(both.size.x > 0 && both.size.y > 0)
+                << which << " at " << size.x << "x" << size.y;
+            EXPECT_TRUE(at.intersect(engine::rect{{0, 0}, engine::screen::canvas_size()}).size.y >=
+                        at.size.y - 0.5f)
+                << which << ": the whole message is on screen";
+            seconds(3);
+            open->hide();
+            step();
+        }
+        const engine::rect back = say();
+        EXPECT_NEAR(back.centre().y, up.centre().y, 0.5f) << "no box, the top band again";
+        seconds(3);
+    }
+    engine::screen::set_size(1280, 720);
+}
+
+TEST_F(screens, the_lists_mark_each_end_beyond_which_more_of_the_list_lies) {
+    struct end_case {
+        float position;
+        bool left, right;
+    };
+    const end_case cases[] = {{0, false, true}, {0.5f, true, true}, {1, true, false}};
+    for (const char* which : {"market", "enemies"}) {
+        ASSERT_TRUE(market_screens::open(which)) << which;
+        step();
+        engine::object* list = form::window->owner().find_child("Scroll View");
+        ASSERT_NE(list, nullptr) << which;
+        auto* view = list->get_component<engine::ui_scroll_view>();
+        auto mark = [&](const char* end) { return list->find_child(end)->child(0)->active_self(); };
+        for (const end_case& c : cases) {
+            view->set_normalized_position(c.position);
+            step();
+            EXPECT_EQ(mark("more left"), c.left) << which << " at " << c.position;
+            EXPECT_EQ(mark("more right"), c.right) << which << " at " << c.position;
+        }
+        // A list that fits its window has no other end to see.
+        view->content->size.x = 10;
+        view->set_normalized_position(0.5f);
+        step();
+        EXPECT_FALSE(mark("more left")) << which;
+        EXPECT_FALSE(mark("more right")) << which;
+        form::window->hide();
+        step();
+    }
+}
+
+TEST_F(screens, the_back_key_closes_the_top_box_or_window_and_pauses_a_level) {
+    auto back = [&] {
+        engine::input::script::back();
+        step(2);
+    };
+    auto shown = [&](const char* name) { return screen(name).active_in_hierarchy(); };
+    // The main menu keeps the key.
+    back();
+    EXPECT_TRUE(shown("form_main"));
+    EXPECT_FALSE(king::isGame);
+
+    // The settings box has no marked button: it just closes.
+    tap(*screen("form_main").find_child("settings"));
+    ASSERT_TRUE(shown("form_settings"));
+    back();
+    EXPECT_FALSE(shown("form_settings"));
+    EXPECT_TRUE(shown("form_main"));
+
+    king::local->_levels();
+    step();
+    back();
+    EXPECT_FALSE(shown("form_levels"));
+    EXPECT_TRUE(shown("form_main")) << "the list closes to the menu";
+
+    // An ad over the screen keeps the key.
+    ASSERT_TRUE(market_screens::open("market"));
+    step();
+    const form* market = form::window.get();
+    ASSERT_NE(market, nullptr);
+    auto ad = engine::assets::load_prefab("prefabs/ui/ad_panel");
+    ASSERT_NE(ad, nullptr);
+    engine::object& panel = engine::instantiate(*ad);
+    step();
+    back();
+    EXPECT_TRUE(market->shown()) << "the market under the ad stays";
+    world->destroy_now(panel);
+    step();
+    back();
+    EXPECT_FALSE(market->shown()) << "and closes once the ad is gone";
+    EXPECT_TRUE(shown("form_main"));
+
+    for (const char* list : {"market", "enemies"}) {
+        ASSERT_TRUE(market_screens::open(list));
+        step();
+        const form* open = form::window.get();
+        back();
+        EXPECT_FALSE(open->shown()) << list;
+        EXPECT_TRUE(shown("form_main")) << list;
+    }
+
+    // A box closes first, the window under it stays.
+    for (const char* box : {"buy", "upgrade", "viewer"}) {
+        ASSERT_TRUE(market_screens::open(box)) << box;
+        step();
+        const form* open = form::currentBox.get();
+        ASSERT_NE(open, nullptr) << box;
+        const form* under = form::window.get();
+        back();
+        EXPECT_FALSE(open->shown()) << box;
+        EXPECT_EQ(form::currentBox.get(), nullptr) << box;
+        if (under) {
+            EXPECT_TRUE(under->shown()) << box << ": only the box goes";
+        }
+        if (form* w = form::window.get(); w && w != form::main.get()) w->hide();
+        step();
+    }
+
+    // In a level it pauses and resumes, and closes the market opened from the pause.
+    king::playLevel(1);
+    step();
+    back();
+    EXPECT_TRUE(king::isPause);
+    EXPECT_TRUE(shown("form_status/paused"));
+    king::local->_store();
+    step();
+    back();
+    EXPECT_TRUE(king::isPause) << "out of the market, back to the pause";
+    EXPECT_FALSE(shown("form_main"));
+    back();
+    EXPECT_FALSE(king::isPause);
+    EXPECT_EQ(engine::time::get().scale(), 1);
 }
 
 TEST_F(screens, the_reload_indicator_samples_its_clips_by_the_bows_progress) {

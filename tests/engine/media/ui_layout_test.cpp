@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/render/sdl_textures.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/ui/ui_joystick.hpp"
@@ -167,6 +169,32 @@ TEST(ui_draw, text_lands_inside_its_rect_by_alignment) {
     w.step();
     EXPECT_EQ(lit_columns(340, 540), 0);
     EXPECT_GT(lit_columns(740, 940), 20);
+}
+
+TEST(ui_draw, capitals_draw_the_text_in_capitals_and_keep_the_words) {
+    if (engine::find_font_file(false).empty()) GTEST_SKIP() << "no font on this machine";
+    media_test::ui_world w;
+    auto& label = w.box({640, 360}, {600, 100});
+    auto& t = label.add_component<engine::ui_text>();
+    t.font_size = 60;
+    t.color = media_test::green;
+    auto lit = [&](const char* text, bool capitals) {
+        t.text = text;
+        t.capitals = capitals;
+        w.step();
+        std::vector<bool> seen;
+        for (int x = 340; x < 940; x += 2)
+            for (int y = 310; y < 410; y += 2)
+                seen.push_back(
+                    media_test::near(w.at_screen({static_cast<float>(x), static_cast<float>(y)}),
+                                     media_test::green, 0.3f));
+        return seen;
+    };
+    const auto written = lit("LATER", false);
+    EXPECT_EQ(lit("later", true), written);
+    EXPECT_EQ(t.text, "later") << "the words stay as written";
+    EXPECT_NE(lit("later", false), written);
+    EXPECT_EQ(lit("great", true), lit("GREAT", false)) << "a new text is drawn anew";
 }
 
 }  // namespace
