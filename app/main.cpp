@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "ads/ad_host.hpp"
 #include "app/options.hpp"
@@ -91,6 +93,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "arrowkeep: %s\n", why.c_str());
         return refusal;
     }
+
+    // The scene's records, the catalogue and the level are parsed on other threads while the
+    // store opens and the window comes up; the scene then finds them read.
+    std::vector<std::string> ahead = {"scenes/" + opt.scene, "meta", "info", "items/"};
+    if (opt.level && *opt.level > 0) ahead.push_back("lvls/" + std::to_string(*opt.level));
+    engine::assets::read_ahead(ahead);
 
     if (!opt.headless && !display_available()) {
         std::fprintf(stderr, "arrowkeep: no display found, running headless\n");
