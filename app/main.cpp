@@ -204,7 +204,10 @@ int main(int argc, char** argv) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
         if (!startup.shown()) {
-            startup.first_frame_shown();
+            double driver_ms = 0;
+            if (timing && screen && screen->auto_draw())
+                driver_ms = (world.last_frame_cost().draw - screen->stats().build_seconds) * 1000;
+            startup.first_frame_shown(driver_ms);
             if (!opt.headless) engine::audio::open_device_in_background();
         }
         if (timing) {
