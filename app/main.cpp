@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "ads/ad_host.hpp"
 #include "app/options.hpp"
@@ -91,6 +93,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "arrowkeep: %s\n", why.c_str());
         return refusal;
     }
+
+    // The scene's records, the catalogue and the level are parsed on other threads while the
+    // store opens and the window comes up; the scene then finds them read.
+    std::vector<std::string> ahead = {"scenes/" + opt.scene, "meta", "info", "items/"};
+    if (opt.level && *opt.level > 0) ahead.push_back("lvls/" + std::to_string(*opt.level));
+    engine::assets::read_ahead(ahead);
 
     if (!opt.headless && !display_available()) {
         std::fprintf(stderr, "arrowkeep: no display found, running headless\n");
@@ -196,7 +204,10 @@ int main(int argc, char** argv) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
         if (!startup.shown()) {
-            startup.first_frame_shown();
+            double driver_ms = 0;
+            if (timing && screen && screen->auto_draw())
+                driver_ms = (world.last_frame_cost().draw - screen->stats().build_seconds) * 1000;
+            startup.first_frame_shown(driver_ms);
             if (!opt.headless) engine::audio::open_device_in_background();
         }
         if (timing) {

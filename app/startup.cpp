@@ -49,9 +49,10 @@ void startup_timer::mark(const char* part) {
     last_ = now;
 }
 
-void startup_timer::first_frame_shown() {
+void startup_timer::first_frame_shown(double driver_ms) {
     if (shown_) return;
     mark("first_frame");
+    driver_ms_ = driver_ms;
     first_frame_ms_ = to_main_ms_ + ms_between(main_, last_);
     shown_ = true;
 }
@@ -62,7 +63,8 @@ nlohmann::json startup_timer::summary(
     for (const auto& [name, ms] : parts_) parts[name] = ms;
     nlohmann::json out = {{"first_frame_ms", first_frame_ms_},
                           {"game_ms", first_frame_ms_ - to_main_ms_},
-                          {"parts_ms", parts}};
+                          {"parts_ms", parts},
+                          {"first_frame_driver_ms", driver_ms_}};
     for (const auto& [name, ms] : later) out[name] = ms;
     return out;
 }

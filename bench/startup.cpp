@@ -101,7 +101,7 @@ bool first_frame(int runs) {
     }
     fs::path dir = fresh_folder();
     std::map<std::string, std::vector<double>> parts;
-    std::vector<double> total, own;
+    std::vector<double> total, own, drivers;
     // The first start creates the saved progress; the ones measured find it, as every later
     // start of a player does.
     for (int i = 0; i <= runs; ++i) {
@@ -118,16 +118,22 @@ bool first_frame(int runs) {
         const nlohmann::json& s = r["timing"]["startup"];
         total.push_back(s["first_frame_ms"].get<double>());
         double renderer = s["parts_ms"].value("renderer", 0.0);
-        own.push_back(s["game_ms"].get<double>() - renderer);
+        double driver = s.value("first_frame_driver_ms", 0.0);
+        own.push_back(s["game_ms"].get<double>() - renderer - driver);
+        drivers.push_back(driver);
         for (auto& [name, ms] : s["parts_ms"].items()) parts[name].push_back(ms.get<double>());
     }
     fs::remove_all(dir);
     std::printf("first frame in a window: %.1f ms from process start (median of %d)\n",
                 median(total), runs);
-    std::printf("  the game's own part (all but process start and the renderer): %.1f ms\n",
-                median(own));
+    std::printf(
+        "  the game's own part (all but process start, the renderer and the driver's "
+        "drawing of the first frame): %.1f ms\n",
+        median(own));
     for (auto& [name, values] : parts)
         std::printf("  %-12s %6.1f ms\n", name.c_str(), median(values));
+    std::printf("  of the first frame, the driver's drawing and showing: %.1f ms\n",
+                median(drivers));
     return true;
 }
 

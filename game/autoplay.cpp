@@ -200,8 +200,8 @@ bool autoplay::use_screens() {
         }
         return true;
     }
-    seen_screen seen = read_screen(owner_scene());
-    if (!autoplay_judge::has_business(seen)) {
+    const seen_screen& shown = screen_.read(owner_scene());
+    if (!autoplay_judge::has_business(shown)) {
         menu_wait_ = std::max(menu_wait_, 0.8f);  // a panel that comes up is read first
         return false;
     }
@@ -212,6 +212,7 @@ bool autoplay::use_screens() {
     }
     menu_wait_ -= dt;
     if (menu_wait_ > 0) return true;
+    seen_screen seen = shown;  // a copy of its own: buttons that did nothing are struck out
     screen_action act = next_action(seen);
     if (act.what == screen_action::kind::none) return false;
     if (act.what == screen_action::kind::wait) {

@@ -62,6 +62,7 @@ private:
     int swipe_frame_ = -1;  // frames into a swipe, -1 when none runs
     engine::vec2 swipe_from_, swipe_to_;
     float menu_wait_ = 0.6f;  // real seconds before the next tap
+    screen_memo screen_;      // what it last read off the screen
     autoplay_judge judge_;
     // A tap that changed nothing on the screen is noticed: after a few, that button is left
     // alone on that screen and something else is tried.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <typeinfo>
 #include <unordered_map>
@@ -13,6 +15,7 @@
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_canvas.hpp"
 #include "engine/ui/ui_layout.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "engine/ui/ui_text.hpp"
 
 namespace game {
@@ -31,6 +34,7 @@ std::string lower(std::string s) {
 struct kind_facts {
     bool text = false;
     bool button = false;
+    bool rect = false;
     // The picture field of an icon. The icon kind belongs to the screens, above this layer,
     // so its picture is read as the registered field it is.
     const engine::field_info* picture = nullptr;
@@ -43,6 +47,7 @@ const kind_facts& facts_of(const engine::component& c) {
     kind_facts f;
     f.text = dynamic_cast<const engine::ui_text*>(&c) != nullptr;
     f.button = dynamic_cast<const engine::ui_button*>(&c) != nullptr;
+    f.rect = dynamic_cast<const engine::ui_rect*>(&c) != nullptr;
     const engine::component_type* registered = engine::component_registry::get().find(type);
     if (registered && registered->name == "ui_icon") f.picture = registered->find_field("picture");
     // A kind not registered yet may still be registered as an icon: it is asked again.
@@ -68,8 +73,9 @@ shown_parts parts_of(const engine::object& o) {
         if (f.picture && !out.picture && c->active_and_enabled())
             out.picture = static_cast<const std::string*>(f.picture->address(*c));
         if (c->destroyed()) continue;
-        if (f.text && !out.text) out.text = dynamic_cast<const engine::ui_text*>(c.get());
-        if (f.button && !out.button) out.button = dynamic_cast<const engine::ui_button*>(c.get());
+        if (f.text && !out.text) out.text = engine::component_cast<engine::ui_text>(c.get());
+        if (f.button && !out.button)
+            out.button = engine::component_cast<engine::ui_button>(c.get());
     }
     return out;
 }
@@ -169,6 +175,95 @@ seen_screen read_screen(const engine::scene& s) {
     for (mark_at& d : texts) out.texts.push_back(std::move(d.mark));
     for (mark_at& d : pictures) out.pictures.push_back(std::move(d.mark));
     return out;
+}
+
+namespace {
+
+// Everything a reading of the screen depends on, in the order it reads it: each canvas and
+// its frame, and each object in sight that shows a text, a button or an icon or holds one
+// under it, with its rect, its scale, each of its components with its state and what a
+// text, button or icon holds. Objects with nothing of that under them (a bar's fill, a
+// picture without a name) leave no mark on the reading, so their moves are left out. Two
+// equal lists read the same screen.
+class shown_state {
+public:
+    explicit shown_state(std::vector<std::uint64_t>& out) : out_(out) { out_.clear(); }
+
+    void canvas(const engine::ui_canvas& c) {
+        add(&c);
+        engine::ui_frame f = c.root_frame();
+        add(f.area.min, f.area.size, f.scale);
+        add(c.size());
+        objects(c.owner());
+    }
+
+private:
+    // False, and nothing added, when nothing under `o` can be read.
+    bool objects(const engine::object& o) {
+        if (!o.active_in_hierarchy()) return false;
+        const std::size_t mark = out_.size();
+        bool shows = false;
+        add(&o);
+        engine::vec3 scale = o.local_scale();
+        add(engine::vec2{scale.x, scale.y});
+        for (const auto& c : o.components()) {
+            const kind_facts& f = facts_of(*c);
+            add(c.get());
+            out_.push_back((c->destroyed() ? 1u : 0u) | (c->active_and_enabled() ? 2u : 0u));
+            if (f.rect) {
+                const auto* r = engine::component_cast<engine::ui_rect>(c.get());
+                add(r->anchor_min, r->anchor_max, r->pivot);
+                add(r->anchored_position, r->size);
+            }
+            if (f.text) {
+                const auto* t = engine::component_cast<engine::ui_text>(c.get());
+                add(t->text);
+                add(engine::vec2{t->color.a, 0});
+            }
+            if (f.button)
+                out_.push_back(engine::component_cast<engine::ui_button>(c.get())->interactable);
+            if (f.picture) add(*static_cast<const std::string*>(f.picture->address(*c)));
+            shows = shows || f.text || f.button || f.picture;
+        }
+        for (int i = 0; i < o.child_count(); ++i) shows = objects(*o.child(i)) || shows;
+        if (!shows) out_.resize(mark);
+        return shows;
+    }
+
+    void add(const void* p) { out_.push_back(reinterpret_cast<std::uintptr_t>(p)); }
+    // The whole string, eight bytes a word, after its length.
+    void add(const std::string& s) {
+        out_.push_back(s.size());
+        for (std::size_t at = 0; at < s.size(); at += sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, s.data() + at, std::min(sizeof word, s.size() - at));
+            out_.push_back(word);
+        }
+    }
+    template <class... V>
+    void add(const engine::vec2& v, const V&... more) {
+        std::uint32_t x = 0, y = 0;
+        std::memcpy(&x, &v.x, sizeof x);
+        std::memcpy(&y, &v.y, sizeof y);
+        out_.push_back((static_cast<std::uint64_t>(x) << 32) | y);
+        if constexpr (sizeof...(more) > 0) add(more...);
+    }
+
+    std::vector<std::uint64_t>& out_;
+};
+
+}  // namespace
+
+const seen_screen& screen_memo::read(const engine::scene& s) {
+    shown_state state(now_);
+    for (engine::ui_canvas* c : engine::ui_canvas::sorted(s)) state.canvas(*c);
+    if (!read_once_ || now_ != last_) {
+        seen_ = read_screen(s);
+        read_once_ = true;
+        std::swap(now_, last_);
+        ++readings_;
+    }
+    return seen_;
 }
 
 std::vector<seen_button> read_buttons(const engine::scene& s) { return read_screen(s).buttons; }

@@ -3,6 +3,7 @@
 // say (their label, or the picture on an icon button), and the words, numbers and pictures
 // drawn around them. The built-in player decides from this alone.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,24 @@ struct seen_screen {
 };
 
 seen_screen read_screen(const engine::scene& s);
+
+// Reads the screen as read_screen does, again only when something a reading depends on has
+// changed since the last one (a canvas, an object coming into or out of sight, a rect, a
+// scale, a text, a colour's alpha, a button's state, an icon's picture): the built-in player
+// looks at the screen every frame, and most frames show the same.
+class screen_memo {
+public:
+    // Valid until the next call.
+    const seen_screen& read(const engine::scene& s);
+    // How many times the screen was actually read.
+    long readings() const { return readings_; }
+
+private:
+    std::vector<std::uint64_t> last_, now_;
+    seen_screen seen_;
+    bool read_once_ = false;
+    long readings_ = 0;
+};
 
 // Every button drawn on screen now, topmost canvas first, in drawing order within one.
 std::vector<seen_button> read_buttons(const engine::scene& s);

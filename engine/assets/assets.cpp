@@ -3,13 +3,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "engine/assets/json_read.hpp"
 #include "engine/core/layers.hpp"
@@ -622,12 +626,12 @@ bool resolve_extends(json& doc, load_context& ctx, int depth) {
     json merged = *base_doc;
     load_context base_ctx(display_name(base_path));
     if (!resolve_extends(merged, base_ctx, depth + 1)) return false;
-    json over = doc;
+    json over = std::move(doc);  // `doc` is given the merge below
     over.erase("extends");
     json overrides = json::object();
-    if (over.contains("override")) {
-        overrides = over["override"];
-        over.erase("override");
+    if (auto it = over.find("override"); it != over.end()) {
+        overrides = std::move(*it);
+        over.erase(it);
     }
     merge_object(merged, over);
     if (!overrides.is_object()) {
@@ -660,6 +664,167 @@ bool guarded(load_context& ctx, F&& step) {
         ctx.pointer.clear();
         return false;
     }
+}
+
+// One asset file read and parsed, with the line to log when it could not be.
+struct read_file {
+    json doc;
+    std::string fault;
+};
+
+read_file read_one(const std::filesystem::path& root, std::string_view path) {
+    read_file out;
+    std::string name = display_name(path);
+    std::ifstream in(root / (std::string(path) + ".json"), std::ios::binary);
+    if (!in) {
+        out.fault = name + ": missing asset \"" + std::string(path) + "\"";
+        return out;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    if (auto deep = too_deep_at(text)) {
+        out.fault = name + ":" + line_column(text, *deep) + ": nested deeper than " +
+                    std::to_string(max_nesting) + " levels";
+        return out;
+    }
+    located_parser sax(out.doc);
+    if (!json::sax_parse(text, &sax) || !sax.fault.empty()) {
+        out.doc = nullptr;
+        out.fault = name + ":" + line_column(text, sax.fault_byte > 0 ? sax.fault_byte - 1 : 0) +
+                    ": " + (sax.fault.empty() ? std::string("unreadable JSON") : sax.fault);
+    }
+    return out;
+}
+
+// The strings of a document that name another asset file ("prefabs/ui/panel"): what reading
+// it will most likely ask for next.
+void named_assets(const json& j, const std::filesystem::path& root, std::vector<std::string>& out) {
+    if (j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        if (s.size() < 3 || s.size() > 120 || s.find('/') == std::string::npos ||
+            s.find_first_of(" .:") != std::string::npos || !safe_path(s))
+            return;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(root / (s + ".json"), ec)) out.push_back(s);
+    } else if (j.is_structured()) {
+        for (const json& v : j) named_assets(v, root, out);
+    }
+}
+
+// Reads and parses asset files on threads of its own, with every asset file they name, ahead
+// of the records asked for: the main thread then finds them parsed. What it reads and how
+// faults are logged do not change; only when the parsing happens.
+class reader_ahead {
+public:
+    reader_ahead() = default;
+    reader_ahead(const reader_ahead&) = delete;
+    reader_ahead& operator=(const reader_ahead&) = delete;
+    ~reader_ahead() { reset(); }
+
+    // Stops reading, waits for the files being read, and forgets all.
+    void reset() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            queue_.clear();
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+        threads_.clear();
+        std::lock_guard lock(mutex_);
+        stopping_ = false;
+        asked_.clear();
+        done_.clear();
+        running_ = 0;
+    }
+
+    // Reads `paths` under `root`, and what they name, on up to four threads.
+    void add(const std::filesystem::path& root, const std::vector<std::string>& paths) {
+        {
+            std::lock_guard lock(mutex_);
+            if (root != root_) {
+                queue_.clear();
+                asked_.clear();
+                done_.clear();
+                root_ = root;
+            }
+            for (const std::string& p : paths) queue_new(p);
+            if (running_ == 0) {  // the threads there are have left their loops
+                for (std::thread& t : threads_) t.join();
+                threads_.clear();
+            }
+            const std::size_t most =
+                std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, max_threads);
+            while (running_ < most && running_ < queue_.size()) {
+                ++running_;
+                threads_.emplace_back([this] { work(); });
+            }
+        }
+        wake_.notify_all();
+    }
+    // The file read ahead, waiting for it if it is being read; nothing if it was not asked
+    // for (or has been taken already).
+    std::optional<read_file> take(std::string_view path) {
+        std::unique_lock lock(mutex_);
+        auto queued = std::find(queue_.begin(), queue_.end(), path);
+        if (queued != queue_.end()) {  // not begun: this thread reads it itself
+            queue_.erase(queued);
+            return std::nullopt;
+        }
+        if (!busy_.count(path) && !done_.count(path)) return std::nullopt;
+        wake_.wait(lock, [&] { return done_.count(path) > 0; });
+        auto it = done_.find(path);
+        read_file out = std::move(it->second);
+        done_.erase(it);
+        return out;
+    }
+
+private:
+    static constexpr std::size_t max_threads = 4;
+
+    void queue_new(const std::string& path) {
+        if (asked_.insert(path).second) queue_.push_back(path);
+    }
+
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || !queue_.empty() || busy_.empty(); });
+            if (stopping_ || queue_.empty()) {
+                --running_;
+                return;
+            }
+            std::string path = std::move(queue_.front());
+            queue_.pop_front();
+            busy_.insert(path);
+            const std::filesystem::path root = root_;
+            lock.unlock();
+            read_file file = read_one(root, path);
+            std::vector<std::string> named;
+            if (file.fault.empty()) named_assets(file.doc, root, named);
+            lock.lock();
+            busy_.erase(path);
+            done_.emplace(std::move(path), std::move(file));
+            for (const std::string& n : named) queue_new(n);
+            wake_.notify_all();
+        }
+    }
+
+    std::filesystem::path root_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::string> queue_;
+    std::set<std::string, std::less<>> asked_, busy_;
+    std::map<std::string, read_file, std::less<>> done_;
+    std::vector<std::thread> threads_;
+    std::size_t running_ = 0;
+    bool stopping_ = false;
+};
+
+reader_ahead& ahead() {
+    static reader_ahead reader;
+    return reader;
 }
 
 }  // namespace
@@ -708,33 +873,34 @@ const json* record(std::string_view path) {
     if (auto it = d.records.find(path); it != d.records.end())
         return it->second.ok ? &it->second.doc : nullptr;
     record_entry& e = d.records[std::string(path)];
-    std::string name = display_name(path);
     if (!safe_path(path)) {
         log::error("bad asset path \"" + std::string(path) + "\"");
         return nullptr;
     }
-    std::ifstream in(file_of(path), std::ios::binary);
-    if (!in) {
-        log::error(name + ": missing asset \"" + std::string(path) + "\"");
+    std::optional<read_file> ahead_of_time = ahead().take(path);
+    read_file file = ahead_of_time ? std::move(*ahead_of_time) : read_one(root(), path);
+    if (!file.fault.empty()) {
+        log::error(file.fault);
         return nullptr;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    if (auto deep = too_deep_at(text)) {
-        log::error(name + ":" + line_column(text, *deep) + ": nested deeper than " +
-                   std::to_string(max_nesting) + " levels");
-        return nullptr;
-    }
-    located_parser sax(e.doc);
-    if (!json::sax_parse(text, &sax) || !sax.fault.empty()) {
-        e.doc = nullptr;
-        log::error(name + ":" + line_column(text, sax.fault_byte > 0 ? sax.fault_byte - 1 : 0) +
-                   ": " + (sax.fault.empty() ? std::string("unreadable JSON") : sax.fault));
-        return nullptr;
-    }
+    e.doc = std::move(file.doc);
     e.ok = true;
     return &e.doc;
+}
+
+void read_ahead(const std::vector<std::string>& paths) {
+    auto& d = db();
+    std::vector<std::string> files;
+    for (const std::string& p : paths) {
+        if (!p.empty() && p.back() == '/') {
+            for (std::string& in : list(std::string_view(p).substr(0, p.size() - 1)))
+                files.push_back(std::move(in));
+        } else if (exists(p)) {
+            files.push_back(p);
+        }
+    }
+    std::erase_if(files, [&](const std::string& f) { return d.records.count(f) > 0; });
+    ahead().add(root(), files);
 }
 
 std::shared_ptr<const prefab> load_prefab(std::string_view path) {
@@ -805,6 +971,7 @@ bool load_scene(std::string_view path, scene& target) {
 }
 
 void clear_cache() {
+    ahead().reset();
     db().records.clear();
     db().prefabs.clear();
 }

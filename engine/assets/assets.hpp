@@ -34,6 +34,13 @@ std::vector<std::string> list(std::string_view folder);
 
 // A data record: the parsed JSON, or nullptr (with the fault logged) if missing or bad.
 const nlohmann::json* record(std::string_view path);
+
+// Starts reading and parsing these records ("units/guard"), every record of these folders
+// ("items/") and every record their strings name, on threads of their own, so that `record`
+// finds them parsed (or waits for the one being parsed). A file it was not asked for, or has
+// not begun, `record` reads itself; faults are logged by `record` as ever. Missing paths are
+// left out. `clear_cache` and `set_root` stop it.
+void read_ahead(const std::vector<std::string>& paths);
 // A prefab: an object tree built from the asset. nullptr (fault logged) if it cannot load.
 std::shared_ptr<const prefab> load_prefab(std::string_view path);
 // Builds every object of a scene asset ({"objects": [...]}) into `target`.

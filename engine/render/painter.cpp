@@ -37,13 +37,14 @@ void painter::use(void* texture) {
     shape_.clear();
 }
 
-// Whether something of the batch may lie under `b`. Shape by shape, so that a label on each of
-// a row of buttons does not stop the next button's label from joining the first one's batch;
-// a batch of very many shapes answers by its outline alone.
+// Whether something of the batch lies under `b`. Shape by shape, so that a label on each of a
+// row of cards does not stop the next card's picture from joining the first one's batch (a
+// screen's text batch holds hundreds of glyphs); a batch of very many shapes, as a world
+// layer of sprites can be, answers by its outline alone.
 bool painter::covers(std::size_t batch, const box& b) const {
     if (!batch_boxes_[batch].overlaps(b)) return false;
     const auto& shapes = batch_shapes_[batch];
-    constexpr std::size_t most_tested = 64;
+    constexpr std::size_t most_tested = 1024;
     if (shapes.size() > most_tested) return true;
     for (const box& s : shapes)
         if (s.overlaps(b)) return true;

@@ -136,8 +136,9 @@ public:
 private:
     struct box {
         float x0, y0, x1, y1;
+        // Boxes that only touch share no pixel.
         bool overlaps(const box& o) const {
-            return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+            return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
         }
     };
     // Starts a shape drawn with `texture`; end_shape puts it in its batch.

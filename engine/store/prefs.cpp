@@ -259,6 +259,7 @@ struct prefs::impl {
     // anything is written to it, so a bad file is caught here and not at the first set.
     failure connect(const fs::path& path) {
         const bool on_disk = !path.empty();
+        warned_no_wal = false;
         const std::string name = on_disk ? path.string() : ":memory:";
         if (on_disk) {
             std::error_code ec;
@@ -287,6 +288,10 @@ struct prefs::impl {
         if (check != "ok") return {SQLITE_CORRUPT, "integrity check failed: " + check, true};
 
         if (entries == "0") {
+            // A new store turns to WAL before its table is made, which then costs no rollback
+            // journal and none of its syncs.
+            if (on_disk)
+                if (auto f = use_wal(name)) return f;
             if (auto f = run("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, "
                              "value INTEGER NOT NULL) WITHOUT ROWID"))
                 return f;
@@ -309,18 +314,24 @@ struct prefs::impl {
         }
 
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-        if (on_disk) {
-            // WAL with NORMAL sync: a commit survives a killed process without an fsync per
-            // set, and the file stays consistent through power loss.
-            std::string mode;
-            if (auto f = first_text("PRAGMA journal_mode = WAL", mode)) return f;
-            if (mode != "wal")
-                log::warning("prefs: " + in_quotes(name) + " cannot use WAL here and stays in " +
-                             mode + " journal mode");
-            if (auto f = run("PRAGMA synchronous = NORMAL")) return f;
-        }
+        if (on_disk)
+            if (auto f = use_wal(name)) return f;
         return {};
     }
+
+    // WAL with NORMAL sync: a commit survives a killed process without an fsync per set, and
+    // the file stays consistent through power loss.
+    failure use_wal(const std::string& name) {
+        std::string mode;
+        if (auto f = first_text("PRAGMA journal_mode = WAL", mode)) return f;
+        if (mode != "wal" && !warned_no_wal) {
+            warned_no_wal = true;
+            log::warning("prefs: " + in_quotes(name) + " cannot use WAL here and stays in " + mode +
+                         " journal mode");
+        }
+        return run("PRAGMA synchronous = NORMAL");
+    }
+    bool warned_no_wal = false;  // once a connection
 
     // Fills the (in-memory) store with what the file at `path` holds, looking at it read-only
     // and changing nothing in it. False if it could not be read.

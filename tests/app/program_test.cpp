@@ -62,6 +62,7 @@ TEST(program, timing_gives_the_frame_budget_and_the_way_to_the_first_frame) {
     for (auto& [name, ms] : startup["parts_ms"].items()) parts += ms.get<double>();
     EXPECT_NEAR(startup["first_frame_ms"].get<double>(), parts, 0.01);
     EXPECT_GT(startup["parts_ms"]["assets"].get<double>(), 0);
+    EXPECT_EQ(startup["first_frame_driver_ms"], 0) << "no driver draws headless";
 }
 
 TEST(program, two_runs_with_the_same_seed_give_identical_reports) {

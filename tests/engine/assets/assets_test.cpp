@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/core/prefab.hpp"
 #include "engine/core/registry.hpp"
@@ -159,6 +162,56 @@ TEST_F(assets_fixture, a_prefab_extends_another_and_overrides_by_path) {
     EXPECT_TRUE(g.find("body/head")->active_self());
     EXPECT_EQ(g.find("body/head")->get_component<pointer>()->count, 4);
     EXPECT_NE(g.find("crown"), nullptr);
+}
+
+// Reading ahead changes when files are parsed, never what a record holds or what is logged.
+TEST_F(assets_fixture, records_read_ahead_hold_and_report_what_reading_them_then_does) {
+    write("units/archer", archer);
+    write("units/archer_gold", R"({"extends": "units/archer", "name": "gold"})");
+    write("scenes/two", R"({"objects": [{"name": "world", "children": [
+        {"extends": "units/archer_gold", "name": "left"}]}]})");
+    write("bad/truncated", "{\n  \"name\": \"x\",\n  \"components\": [");
+    write("bad/deep", std::string(300, '[') + std::string(300, ']'));
+    write("lvls/1", R"({"waves": [], "note": "see units/archer and no/such/file"})");
+    const std::vector<std::string> paths = {"scenes/two",    "units/archer_gold", "units/archer",
+                                            "bad/truncated", "bad/deep",          "lvls/1"};
+    auto read_all = [&] {
+        std::vector<std::string> seen;
+        log::capture cap;
+        for (const std::string& p : paths) {
+            const nlohmann::json* doc = assets::record(p);
+            seen.push_back(doc ? doc->dump() : "null");
+        }
+        for (const std::string& m : cap.messages(log_level::error)) seen.push_back(m);
+        return seen;
+    };
+    const std::vector<std::string> in_turn = read_all();
+    ASSERT_EQ(in_turn.size(), paths.size() + 2) << "the two bad files each log one error";
+
+    struct start {
+        const char* what;
+        std::vector<std::string> ahead;
+    };
+    const start starts[] = {
+        {"the scene and what it names", {"scenes/two"}},
+        {"folders", {"bad/", "lvls/", "units/"}},
+        {"missing and bad paths are left out", {"no/such", "../up", "scenes/two", "bad/"}},
+    };
+    for (const start& st : starts) {
+        SCOPED_TRACE(st.what);
+        assets::clear_cache();
+        assets::read_ahead(st.ahead);
+        EXPECT_EQ(read_all(), in_turn) << "the same records, and each fault logged once";
+    }
+
+    // A cleared cache forgets what was read ahead: a file changed since is read anew.
+    assets::clear_cache();
+    assets::read_ahead({"units/"});
+    assets::clear_cache();
+    write("units/archer", R"({"name": "changed"})");
+    const nlohmann::json* doc = assets::record("units/archer");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->value("name", ""), "changed");
 }
 
 TEST_F(assets_fixture, an_object_inside_a_scene_can_extend_a_prefab) {

@@ -108,6 +108,32 @@ TEST(draw_batches, shapes_join_an_earlier_batch_only_past_what_they_do_not_overl
     EXPECT_EQ(p.batches().size(), 4u);
 }
 
+// A row of cards, each a panel, a long label and a picture beside the label drawn after it, as
+// the market lays its cards out: a label's hundred glyphs make the text batch big, yet the next
+// card's panel and picture join the first card's, as nothing of them lies under a glyph.
+TEST(draw_batches, a_big_batch_holds_back_only_what_lies_on_one_of_its_shapes) {
+    engine::painter p;
+    int fake_font = 0;
+    engine::texture_ref glyph{&fake_font, 4, 4};
+    for (int card = 0; card < 4; ++card) {
+        const float x = static_cast<float>(card) * 300;
+        p.rect({x, 0}, {x + 280, 200}, media_test::red);
+        for (int g = 0; g < 100; ++g) {
+            const float gx = x + 10 + static_cast<float>(g % 25) * 4;
+            const float gy = 10 + static_cast<float>(g / 25) * 6;
+            p.image(glyph, {gx, gy}, {gx + 4, gy + 5}, engine::color::white());
+        }
+        // Beside the label, touching its last glyph's edge: touching covers no pixel.
+        p.rect({x + 110, 10}, {x + 270, 190}, media_test::blue);
+    }
+    ASSERT_EQ(p.batches().size(), 2u);
+    EXPECT_EQ(p.batches()[0].index_count, 4 * 2 * 6);
+    EXPECT_EQ(p.batches()[1].index_count, 4 * 100 * 6);
+    // One shape over a glyph of the first card still draws after the text.
+    p.rect({12, 12}, {13, 13}, media_test::blue);
+    EXPECT_EQ(p.batches().size(), 3u);
+}
+
 TEST(draw_batches, what_a_clip_hides_does_not_hold_a_shape_back) {
     engine::painter p;
     int fake_texture = 0;
