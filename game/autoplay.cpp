@@ -29,6 +29,8 @@ constexpr engine::vec2 down_point{900, 300};
 constexpr int draw_frames = 12;
 // From this skill on the player lets an arrow land before it shoots the same enemy again.
 constexpr float patient_skill = 0.9f;
+// How often, in frames, a player busy with a battle looks for a panel over it.
+constexpr int battle_glance_frames = 6;
 
 bool on_screen(engine::vec2 p) {
     bounds view = info::world_rect();
@@ -200,9 +202,14 @@ bool autoplay::use_screens() {
         }
         return true;
     }
+    if (glance_in_ > 0) {
+        --glance_in_;
+        return false;
+    }
     const seen_screen& shown = screen_.read(owner_scene());
     if (!autoplay_judge::has_business(shown)) {
         menu_wait_ = std::max(menu_wait_, 0.8f);  // a panel that comes up is read first
+        glance_in_ = battle_glance_frames - 1;
         return false;
     }
     if (state_ == state::drawing) {  // a shot in the draw when the level ended

@@ -63,6 +63,9 @@ private:
     engine::vec2 swipe_from_, swipe_to_;
     float menu_wait_ = 0.6f;  // real seconds before the next tap
     screen_memo screen_;      // what it last read off the screen
+    // In a battle it glances at the screen every few frames for a panel that came up; its
+    // eyes are on the enemies in between.
+    int glance_in_ = 0;
     autoplay_judge judge_;
     // A tap that changed nothing on the screen is noticed: after a few, that button is left
     // alone on that screen and something else is tried.
