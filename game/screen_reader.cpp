@@ -29,8 +29,8 @@ std::string lower(std::string s) {
 }
 
 // What one kind of component is to a reader of the screen, worked out once per kind: the
-// screen is read every frame, and asking every component of every object what it is, each
-// time, cost more than the reading itself.
+// screen is read many times a second, and asking every component of every object what it
+// is, each time, cost more than the reading itself.
 struct kind_facts {
     bool text = false;
     bool button = false;

@@ -46,7 +46,8 @@ seen_screen read_screen(const engine::scene& s);
 // Reads the screen as read_screen does, again only when something a reading depends on has
 // changed since the last one (a canvas, an object coming into or out of sight, a rect, a
 // scale, a text, a colour's alpha, a button's state, an icon's picture): the built-in player
-// looks at the screen every frame, and most frames show the same.
+// looks at the screen every frame between levels and every few frames in a battle, and most
+// looks find the same.
 class screen_memo {
 public:
     // Valid until the next call.
