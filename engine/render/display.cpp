@@ -5,14 +5,17 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/log/log.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/drawable.hpp"
 #include "engine/render/late_libraries.hpp"
+#include "engine/render/renderer_choice.hpp"
 #include "engine/render/screen.hpp"
 #include "engine/render/sdl_textures.hpp"
+#include "engine/render/soft_raster.hpp"
 #include "engine/ui/ui_draw.hpp"
 
 namespace engine {
@@ -41,8 +44,10 @@ bool start_libraries() {
 struct display::impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Surface* surface = nullptr;  // off-screen: the picture itself
-    SDL_Texture* target = nullptr;   // window: the picture, kept for screenshots
+    // Software drawing (off-screen, or a window on the software path): the picture itself,
+    // which the window's surface gets a copy of to show.
+    SDL_Surface* surface = nullptr;
+    SDL_Texture* target = nullptr;  // accelerated window: the picture, kept for screenshots
     int width = 0, height = 0;
     bool video_started = false;
     std::unique_ptr<sdl_textures> textures;
@@ -67,9 +72,38 @@ struct display::impl {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     }
 
+    // A picture of its own with SDL's software renderer on it; false (nothing made) if SDL
+    // cannot make one.
+    bool make_software_picture(int w, int h) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
+        if (!r) {
+            if (s) SDL_FreeSurface(s);
+            return false;
+        }
+        // Textures belong to the renderer they were made on: they go with it.
+        paint = painter(nullptr);
+        textures.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+        surface = s;
+        renderer = r;
+        width = w;
+        height = h;
+        attach_textures();
+        return true;
+    }
+
     // The window's drawable size can change under us (resizing, rotation, high DPI).
     void follow_window_size() {
         if (!window) return;
+        if (surface) {
+            SDL_Surface* shown = SDL_GetWindowSurface(window);
+            if (shown && (shown->w != width || shown->h != height) && shown->w > 0 &&
+                shown->h > 0 && !make_software_picture(shown->w, shown->h))
+                log::error(std::string("cannot follow the window's size: ") + SDL_GetError());
+            return;
+        }
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
         if (w == width && h == height && target) return;
@@ -82,7 +116,7 @@ struct display::impl {
 
     void submit(const color& background) {
         auto b = to_rgba8(background);
-        SDL_SetRenderTarget(renderer, target);
+        if (target) SDL_SetRenderTarget(renderer, target);
         SDL_RenderSetClipRect(renderer, nullptr);
         SDL_SetRenderDrawColor(renderer, b.r, b.g, b.b, 255);
         SDL_RenderClear(renderer);
@@ -98,12 +132,21 @@ struct display::impl {
                 SDL_RenderSetClipRect(renderer, bt.clip.on ? &r : nullptr);
             }
             const vertex* base = v.data();
+            ++calls;
+            if (surface && !bt.texture) {
+                // Shapes without a texture are drawn here, straight into the picture, once
+                // what SDL still holds of the frame is in it.
+                SDL_RenderFlush(renderer);
+                argb_picture pic{static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4,
+                                 surface->w, surface->h};
+                fill_triangles(pic, bt.clip, base, idx.data() + bt.first_index, bt.index_count);
+                continue;
+            }
             SDL_RenderGeometryRaw(renderer, static_cast<SDL_Texture*>(bt.texture), &base->x,
                                   sizeof(vertex), reinterpret_cast<const SDL_Color*>(&base->c),
                                   sizeof(vertex), &base->u, sizeof(vertex),
                                   static_cast<int>(v.size()), idx.data() + bt.first_index,
                                   bt.index_count, sizeof(int));
-            ++calls;
         }
         SDL_RenderSetClipRect(renderer, nullptr);
         SDL_RenderFlush(renderer);
@@ -112,6 +155,12 @@ struct display::impl {
 
     void show() {
         if (!window) return;
+        if (surface) {
+            SDL_Surface* shown = SDL_GetWindowSurface(window);
+            if (shown && SDL_BlitSurface(surface, nullptr, shown, nullptr) == 0)
+                SDL_UpdateWindowSurface(window);
+            return;
+        }
         if (target) {
             SDL_SetRenderTarget(renderer, nullptr);
             SDL_RenderCopy(renderer, target, nullptr, nullptr);
@@ -122,7 +171,10 @@ struct display::impl {
     // The picture as a surface the caller frees (or the off-screen surface itself).
     SDL_Surface* read_back(bool& owned) {
         owned = false;
-        if (surface) return surface;
+        if (surface) {
+            SDL_RenderFlush(renderer);
+            return surface;
+        }
         SDL_Surface* s =
             SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!s) return nullptr;
@@ -144,21 +196,25 @@ std::unique_ptr<display> display::open_offscreen(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     if (!start_libraries()) return nullptr;
     auto p = std::make_unique<impl>();
-    p->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (p->surface) p->renderer = SDL_CreateSoftwareRenderer(p->surface);
-    if (!p->renderer) {
+    if (!p->make_software_picture(width, height)) {
         log::error(std::string("cannot make an off-screen picture: ") + SDL_GetError());
         return nullptr;
     }
-    p->width = width;
-    p->height = height;
-    p->attach_textures();
     screen::set_size(width, height);
     return std::unique_ptr<display>(new display(std::move(p)));
 }
 
 std::unique_ptr<display> display::open_window(int width, int height, const char* title) {
     if (width <= 0 || height <= 0) return nullptr;
+    const renderer_choice choice = choose_renderer(observe_renderer_facts());
+    log::info(choice.reason);
+    if (choice.kind == renderer_kind::software) {
+        // Without this SDL makes a hidden GL window and context for the window's surface,
+        // only to find out whether GL is quicker, which loads the whole GL driver. Normal
+        // priority: what the user sets in the environment still wins.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_NORMAL);
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_NORMAL);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log::warning(std::string("no video device: ") + SDL_GetError());
         return nullptr;
@@ -168,12 +224,18 @@ std::unique_ptr<display> display::open_window(int width, int height, const char*
     if (!start_libraries()) return nullptr;
     p->window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                  height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (p->window) p->renderer = SDL_CreateRenderer(p->window, -1, 0);
+    if (p->window && choice.kind == renderer_kind::software) {
+        SDL_Surface* shown = SDL_GetWindowSurface(p->window);
+        if (!shown || !p->make_software_picture(shown->w, shown->h))
+            log::warning(std::string("the software renderer cannot draw the window (") +
+                         SDL_GetError() + "); trying the accelerated one");
+    }
+    if (p->window && !p->renderer) p->renderer = SDL_CreateRenderer(p->window, -1, 0);
     if (!p->renderer) {
         log::warning(std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
     }
-    p->attach_textures();
+    if (!p->surface) p->attach_textures();
     p->follow_window_size();
     screen::set_size(p->width, p->height);
     return std::unique_ptr<display>(new display(std::move(p)));
