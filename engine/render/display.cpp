@@ -86,6 +86,8 @@ struct display::impl {
         textures.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
+        // Shown by a plain copy: its alpha is the picture's, not a blend with the window.
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
         surface = s;
         renderer = r;
         width = w;

@@ -265,8 +265,21 @@ void painter::image(texture_ref t, vec2 min, vec2 max, const color& tint, vec2 u
     int b = add({max.x, min.y}, k, {uv_max.x, uv_max.y});
     int d = add(max, k, {uv_max.x, uv_min.y});
     int e = add({min.x, max.y}, k, {uv_min.x, uv_min.y});
-    index(a, b, d);
-    index(a, d, e);
+    // Split along the diagonal from the top-left corner on the screen to the bottom-right
+    // one: SDL's software renderer takes only such a pair for a rectangle, and copies the
+    // picture in one blit instead of sampling it pixel by pixel for two triangles.
+    auto pixel = [&](int i) { return vertices_[static_cast<std::size_t>(i)]; };
+    auto top_left = [&](int i) {
+        const vertex &p = pixel(i), &q = pixel(i == a ? d : i == d ? a : i == b ? e : b);
+        return p.x <= q.x && p.y <= q.y;
+    };
+    if (top_left(a) || top_left(d)) {
+        index(a, b, d);
+        index(a, d, e);
+    } else {
+        index(a, b, e);
+        index(b, d, e);
+    }
     end_shape();
 }
 

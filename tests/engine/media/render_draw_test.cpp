@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/log/log.hpp"
@@ -277,6 +278,44 @@ TEST(draw_geometry, concave_polygons_triangulate_without_covering_the_notch) {
     }
     EXPECT_NEAR(area, 3, 1e-5f);
     EXPECT_TRUE(engine::triangulate({{0, 0}, {1, 1}, {2, 2}}).empty());
+}
+
+// However the picture is turned on the screen (local y up or down, mirrored or not), its two
+// triangles share the diagonal from its top-left pixel corner to its bottom-right one, the only
+// pair SDL's software renderer copies as a rectangle.
+TEST(draw_geometry, an_image_splits_along_its_top_left_to_bottom_right_diagonal) {
+    int fake_texture = 0;
+    engine::texture_ref picture{&fake_texture, 4, 4};
+    for (float sx : {1.0f, -1.0f})
+        for (float sy : {1.0f, -1.0f}) {
+            SCOPED_TRACE(std::to_string(sx) + " " + std::to_string(sy));
+            engine::painter p;
+            p.set_transform({sx, 0, 0, sy, 50, 50});
+            p.image(picture, {2, 3}, {12, 9}, engine::color::white());
+            const auto& v = p.vertices();
+            const auto& idx = p.indices();
+            ASSERT_EQ(idx.size(), 6u);
+            auto corner = [&](bool right, bool bottom) {
+                float x = right ? -1e9f : 1e9f, y = bottom ? -1e9f : 1e9f;
+                for (const auto& q : v) {
+                    x = right ? std::max(x, q.x) : std::min(x, q.x);
+                    y = bottom ? std::max(y, q.y) : std::min(y, q.y);
+                }
+                for (int i = 0; i < 4; ++i)
+                    if (v[static_cast<std::size_t>(i)].x == x &&
+                        v[static_cast<std::size_t>(i)].y == y)
+                        return i;
+                return -1;
+            };
+            int tl = corner(false, false), br = corner(true, true);
+            ASSERT_GE(tl, 0);
+            ASSERT_GE(br, 0);
+            for (int t = 0; t < 2; ++t) {
+                auto first = idx.begin() + 3 * t, last = first + 3;
+                EXPECT_NE(std::find(first, last, tl), last) << "triangle " << t;
+                EXPECT_NE(std::find(first, last, br), last) << "triangle " << t;
+            }
+        }
 }
 
 TEST(draw_display, without_a_camera_it_says_so_once_and_clears) {
