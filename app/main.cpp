@@ -122,6 +122,10 @@ int main(int argc, char** argv) {
     register_everything();
     engine::log::info(game::services::missing_line());
     startup.mark("register");
+    engine::audio::use_silent_backend();
+    // A window takes a while to come up, mostly in the windowing system's own start; the
+    // scene's objects are built meanwhile on a thread of their own.
+    if (!opt.headless) engine::assets::build_scene_ahead("scenes/" + opt.scene);
 
     // Drawing and sound: a window with the sound device, or nothing but what a screenshot
     // needs. The device opens once the first frame is up, so the player never waits for it.
@@ -139,7 +143,7 @@ int main(int argc, char** argv) {
         if (screen) screen->set_auto_draw(false);  // drawn only for the screenshot
     }
     startup.mark("renderer");
-    engine::audio::use_silent_backend();
+    engine::assets::wait_for_scene_ahead();
 
     engine::input_system input(opt.headless ? engine::input_source::scripted
                                             : engine::input_source::sdl);
@@ -197,6 +201,7 @@ int main(int argc, char** argv) {
         double dt = headless_frame;
         if (!opt.headless) {
             dt = std::chrono::duration<double>(start - last).count();
+            if (world.clock().frame_count() > 0) timer.add_interval(dt * 1000);
             last = start;
         }
         world.step(dt);

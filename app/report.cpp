@@ -54,6 +54,7 @@ nlohmann::json frame_timer::summary() const {
         out["logic_ms"] = spread(logic_);
         out["physics_ms"] = spread(physics_);
     }
+    if (!intervals_.empty()) out["interval_ms"] = spread(intervals_);
     if (!draw_build_.empty()) {
         out["draw_build_ms"] = spread(draw_build_);
         auto calls = sorted_copy(draw_calls_);

@@ -22,10 +22,13 @@ public:
     };
     void add(double milliseconds) { samples_.push_back(milliseconds); }
     void add(double milliseconds, const parts& p);
+    // In a window: the time from the start of the previous frame to the start of this one,
+    // what the player sees as the frame rate (a frame's cost plus its wait for the next).
+    void add_interval(double milliseconds) { intervals_.push_back(milliseconds); }
     nlohmann::json summary() const;
 
 private:
-    std::vector<double> samples_;
+    std::vector<double> samples_, intervals_;
     std::vector<double> logic_, physics_, draw_build_, draw_calls_;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -933,24 +934,34 @@ std::shared_ptr<const prefab> load_prefab(std::string_view path) {
     return p;
 }
 
-bool load_scene(std::string_view path, scene& target) {
+namespace {
+
+// A scene's objects built as one template, not yet copied into a running scene.
+struct built_scene {
+    std::unique_ptr<prefab> holder;
+    int errors = 0;
+    bool built = false;
+};
+
+built_scene build_scene(std::string path) {
+    built_scene out;
     const json* doc = record(path);
-    if (!doc) return false;
+    if (!doc) return out;
     load_context ctx(display_name(path));
     if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
         ctx.error("a scene needs an \"objects\" array");
-        return false;
+        return out;
     }
     if (doc->contains("extends")) {
         // Scenes are not prefabs: an "extends" here would be silently ignored.
         ctx.error_at("/extends", "a scene cannot extend another asset");
-        return false;
+        return out;
     }
     // The scene is built as a template first, so every field and handle is in place before
     // anything wakes; then it is copied into the running scene in one go.
-    prefab holder{std::string(path)};
-    bool built = guarded(ctx, [&] {
-        builder b(ctx, holder.root());
+    out.holder = std::make_unique<prefab>(path);
+    out.built = guarded(ctx, [&] {
+        builder b(ctx, out.holder->root());
         // Report locations as "/objects/i/..." rather than the holder's "/children/i/...".
         const json& objects = (*doc)["objects"];
         for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -958,19 +969,55 @@ bool load_scene(std::string_view path, scene& target) {
             std::string name = oj.is_object() && oj.contains("name") && oj["name"].is_string()
                                    ? oj["name"].get<std::string>()
                                    : "object";
-            object& o = prefab::library().create(name, &holder.root());
+            object& o = prefab::library().create(name, &out.holder->root());
             ctx.pointer = "/objects/" + std::to_string(i);
             b.build(oj, o);
         }
         ctx.pointer.clear();
         b.resolve();
     });
-    if (!built) return false;
-    instantiate_children(holder.root(), target);
-    return ctx.errors() == 0;
+    out.errors = ctx.errors();
+    return out;
+}
+
+struct scene_ahead {
+    std::string path;
+    std::future<built_scene> job;
+};
+
+scene_ahead& ahead_scene() {
+    static scene_ahead a;
+    return a;
+}
+
+}  // namespace
+
+void build_scene_ahead(std::string_view path) {
+    wait_for_scene_ahead();
+    ahead_scene().path = std::string(path);
+    ahead_scene().job = std::async(std::launch::async, build_scene, std::string(path));
+}
+
+void wait_for_scene_ahead() {
+    if (ahead_scene().job.valid()) ahead_scene().job.wait();
+}
+
+bool load_scene(std::string_view path, scene& target) {
+    built_scene scene;
+    scene_ahead& ahead = ahead_scene();
+    if (ahead.job.valid() && ahead.path == path) {
+        scene = ahead.job.get();
+    } else {
+        wait_for_scene_ahead();
+        scene = build_scene(std::string(path));
+    }
+    if (!scene.built) return false;
+    instantiate_children(scene.holder->root(), target);
+    return scene.errors == 0;
 }
 
 void clear_cache() {
+    if (ahead_scene().job.valid()) ahead_scene().job.get();
     ahead().reset();
     db().records.clear();
     db().prefabs.clear();

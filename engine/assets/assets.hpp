@@ -45,6 +45,12 @@ void read_ahead(const std::vector<std::string>& paths);
 std::shared_ptr<const prefab> load_prefab(std::string_view path);
 // Builds every object of a scene asset ({"objects": [...]}) into `target`.
 bool load_scene(std::string_view path, scene& target);
+// Starts building a scene's objects (as a template, nothing wakes) on a thread of its own,
+// for the next load_scene of the same path, which waits for it and copies it in: a window
+// comes up meanwhile. Until wait_for_scene_ahead or load_scene returns, the caller builds,
+// copies and destroys no objects and loads no assets.
+void build_scene_ahead(std::string_view path);
+void wait_for_scene_ahead();
 
 // Forgets everything loaded (tests and the asset check use this).
 void clear_cache();

@@ -1,6 +1,7 @@
 #include "engine/log/log.hpp"
 
 #include <cstdio>
+#include <mutex>
 
 namespace engine::log {
 namespace {
@@ -25,7 +26,11 @@ component_namer name_component = nullptr;
 int errors = 0;
 int warnings = 0;
 
+// A scene may be built on another thread while the window opens: one line at a time.
+std::mutex one_at_a_time;
+
 void emit(log_level level, std::string_view message, std::string context, const void* source) {
+    std::lock_guard<std::mutex> lock(one_at_a_time);
     if (level == log_level::error) ++errors;
     if (level == log_level::warning) ++warnings;
     current_sink->write(log_entry{level, std::string(message), std::move(context), source});

@@ -217,6 +217,12 @@ std::unique_ptr<display> display::open_window(int width, int height, const char*
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_NORMAL);
         SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_NORMAL);
     }
+#if defined(__unix__) && !defined(__ANDROID__)
+    // Xlib's input method reads the locale's whole table of compose sequences as the video
+    // system starts (some 13 ms of CPU), for typed text, which the game never reads. Unless
+    // the user names a table of their own, it gets an empty one.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log::warning(std::string("no video device: ") + SDL_GetError());
         return nullptr;

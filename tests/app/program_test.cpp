@@ -57,6 +57,7 @@ TEST(program, timing_gives_the_frame_budget_and_the_way_to_the_first_frame) {
         EXPECT_GT(timing[part]["max"].get<double>(), 0) << part;
     }
     EXPECT_FALSE(timing.contains("draw_calls")) << "nothing is drawn headless";
+    EXPECT_FALSE(timing.contains("interval_ms")) << "headless frames wait for nothing";
     auto startup = timing["startup"];
     double parts = 0;
     for (auto& [name, ms] : startup["parts_ms"].items()) parts += ms.get<double>();

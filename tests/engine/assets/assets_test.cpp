@@ -332,6 +332,45 @@ TEST_F(assets_fixture, a_scene_asset_builds_its_roots_with_handles_between_them)
     EXPECT_EQ(cap.count(log_level::error), 0);
 }
 
+// Built ahead on another thread while the window opens, a scene comes out as a plain load
+// makes it, faults and all; one built ahead for another path is no stand-in.
+TEST_F(assets_fixture, a_scene_built_ahead_loads_as_one_built_in_place) {
+    write("units/archer", archer);
+    write("scenes/two", R"({"objects": [{"name": "world", "children": [
+        {"extends": "units/archer", "name": "left"},
+        {"extends": "units/archer", "name": "right", "position": [9, 0]}]}]})");
+    write("scenes/bad", R"({"objects": [{"name": "odd", "components": [{"type": "nothing"}]}]})");
+    {
+        scene s;
+        log::capture cap;
+        assets::build_scene_ahead("scenes/two");
+        ASSERT_TRUE(assets::load_scene("scenes/two", s));
+        object* right = s.find("right");
+        ASSERT_TRUE(right);
+        EXPECT_FLOAT_EQ(right->position().x, 9);
+        EXPECT_EQ(right->get_component<pointer>()->target.get(), right->find("body/head"));
+        EXPECT_EQ(cap.count(log_level::error), 0);
+    }
+    {
+        scene s;
+        log::capture cap;
+        assets::build_scene_ahead("scenes/bad");
+        EXPECT_FALSE(assets::load_scene("scenes/bad", s));
+        EXPECT_EQ(cap.count(log_level::error), 1);
+        ASSERT_TRUE(s.find("odd")) << "the object is still built from what could be read";
+    }
+    {
+        scene s;
+        log::capture cap;
+        assets::build_scene_ahead("scenes/bad");
+        ASSERT_TRUE(assets::load_scene("scenes/two", s));
+        EXPECT_TRUE(s.find("left"));
+        EXPECT_FALSE(s.find("odd"));
+        EXPECT_EQ(cap.count(log_level::error), 1) << "the scene built ahead was built all the same";
+        assets::clear_cache();
+    }
+}
+
 TEST_F(assets_fixture, a_scene_that_extends_is_reported_not_ignored) {
     write("units/thing", R"({"name": "thing", "children": []})");
     write("scenes/derived", R"({"extends": "units/thing", "objects": [{"name": "a"}]})");
