@@ -108,10 +108,21 @@ int main(int argc, char** argv) {
     // A headless run keeps its progress in memory unless told where to save it: the same
     // command gives the same run, and tools never touch the player's own progress. Nor does
     // a test level, which would otherwise book its stars under a campaign level's number.
+    std::filesystem::path store_file;
     if (!opt.data_dir.empty())
-        engine::prefs::global().open(std::filesystem::path(opt.data_dir) / "prefs.sqlite");
+        store_file = std::filesystem::path(opt.data_dir) / "prefs.sqlite";
     else if (!opt.headless && opt.test_level.empty())
-        engine::prefs::global().open(engine::prefs::default_data_dir() / "prefs.sqlite");
+        store_file = engine::prefs::default_data_dir() / "prefs.sqlite";
+    // A window's store opens on a thread of its own while the window comes up; nothing reads
+    // it before the scene wakes. Headless, it opens here, so a run's output keeps its order.
+    std::thread store_opening;
+    if (!store_file.empty()) {
+        if (opt.headless)
+            engine::prefs::global().open(store_file);
+        else
+            store_opening =
+                std::thread([&store_file] { engine::prefs::global().open(store_file); });
+    }
     startup.mark("store");
 
     unsigned long long seed = opt.seed.value_or(
@@ -144,6 +155,7 @@ int main(int argc, char** argv) {
     }
     startup.mark("renderer");
     engine::assets::wait_for_scene_ahead();
+    if (store_opening.joinable()) store_opening.join();
 
     engine::input_system input(opt.headless ? engine::input_source::scripted
                                             : engine::input_source::sdl);
