@@ -1,6 +1,6 @@
 // Cost of drawing one busy frame off-screen at 1280 x 720: 3,000 sprites of mixed shapes in
 // six sorting layers, 1,000 particles and 20 lines. Reports the time to collect, sort and
-// build the geometry apart from the time SDL's software renderer takes to fill it, and the
+// build the geometry apart from the time software drawing takes to fill it, and the
 // draw calls the frame needed (the aim: one per sorting layer and texture).
 
 #include <benchmark/benchmark.h>
