@@ -17,6 +17,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
 #include "engine/media/anim_asset_dir.hpp"
+#include "engine/media/env_guard.hpp"
 
 using namespace engine;
 
@@ -133,26 +134,7 @@ TEST_F(sources, a_source_authored_on_a_prefab_plays_on_start) {
     EXPECT_FALSE(s->is_playing());
 }
 
-// Sets an environment variable for the life of the guard.
-class env_guard {
-public:
-    env_guard(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value, 1);
-    }
-    ~env_guard() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    env_guard(const env_guard&) = delete;
-    env_guard& operator=(const env_guard&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using media_test::env_guard;
 
 TEST(sound_device, without_a_device_sound_falls_back_to_silent_with_one_warning) {
     env_guard driver("SDL_AUDIODRIVER", "no-such-driver");

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/log/log.hpp"
+#include "engine/media/env_guard.hpp"
 #include "engine/render/sprite.hpp"
 #include "render_fixture.hpp"
 
@@ -42,6 +44,28 @@ TEST(display_window, draws_shows_and_keeps_the_picture_for_screenshots) {
     EXPECT_TRUE(d->write_png(file));
     EXPECT_GT(std::filesystem::file_size(file), 100u);
     std::filesystem::remove(file);
+    s.remove_system(*d);
+}
+
+// Asked for, the software path draws a window on any machine: into a picture of its own that
+// the window's surface is given, and that screenshots read.
+TEST(display_window, on_the_software_path_draws_into_its_own_picture_and_says_so) {
+    media_test::env_guard driver("SDL_RENDER_DRIVER", "software");
+    engine::log::capture cap;
+    auto d = engine::display::open_window(160, 90, "arrowkeep test");
+    if (!d) GTEST_SKIP() << "no video device";
+    EXPECT_TRUE(cap.contains("SDL_RENDER_DRIVER asks for the software renderer"));
+    engine::scene s;
+    s.add_system(*d);
+    auto& cam = s.create("camera").add_component<engine::camera>();
+    cam.background = media_test::blue;
+    red_square(s);
+    s.step(1.0 / 60);
+    s.step(1.0 / 60);
+    EXPECT_TRUE(d->windowed());
+    EXPECT_EQ(d->width(), 160);
+    EXPECT_TRUE(looks(d->pixel(80, 45), media_test::red));
+    EXPECT_TRUE(looks(d->pixel(2, 2), media_test::blue));
     s.remove_system(*d);
 }
 

@@ -134,7 +134,7 @@ std::vector<triangle_case> cases() {
     return out;
 }
 
-TEST(SoftRaster, DrawsWhatSdlsSoftwareRendererDraws) {
+TEST(soft_raster, draws_what_sdls_software_renderer_draws) {
     for (const triangle_case& c : cases()) {
         SCOPED_TRACE(c.what);
         picture theirs, ours;
@@ -144,7 +144,7 @@ TEST(SoftRaster, DrawsWhatSdlsSoftwareRendererDraws) {
     }
 }
 
-TEST(SoftRaster, LeavesThePictureAloneOutsideTheClip) {
+TEST(soft_raster, leaves_the_picture_alone_outside_the_clip) {
     const engine::rgba8 red{255, 0, 0, 255};
     std::vector<vertex> cover = {corner(-10, -10, red), corner(200, -10, red),
                                  corner(-10, 200, red)};
