@@ -1008,7 +1008,7 @@ bool load_scene(std::string_view path, scene& target) {
     if (ahead.job.valid() && ahead.path == path) {
         scene = ahead.job.get();
     } else {
-        wait_for_scene_ahead();
+        if (ahead.job.valid()) ahead.job.get();  // built for another path: not wanted now
         scene = build_scene(std::string(path));
     }
     if (!scene.built) return false;
