@@ -70,8 +70,9 @@ public:
         int level = 0;
         bool won = false;
         int stars = 0;
-        int gold_earned = 0;  // kill gold of the level, bonus not included
-        int gold = 0;         // gold held when the result came, bonus not included
+        int gold_earned = 0;      // kill gold of the level, bonus not included
+        int gold = 0;             // gold held when the result came, bonus not included
+        float castle_health = 0;  // what was left of the castle (0 on a loss)
     };
     static std::vector<played> results;
     // Every purchase and upgrade made in this run, in order, for the run report.

@@ -1,5 +1,6 @@
 // The level flow of the controller: starting a level, counting kills, declaring the result.
 
+#include <algorithm>
 #include <exception>
 
 #include "contracts/feel.hpp"
@@ -57,6 +58,12 @@ void create_effect(const std::string& path, const engine::vec3* at) {
 void send_effect(const char* which) {
     if (engine::object* effects = king::mainEffectsObject.get())
         effects->send_message("effect", std::string(which));
+}
+
+// What is left of the castle when a result comes, for the run report.
+float castle_left() {
+    const unit_contract* c = king::currentCastle.get();
+    return c ? std::max(0.0f, c->health()) : 0.0f;
 }
 
 }  // namespace
@@ -156,7 +163,8 @@ void king::delcareWin() {
     if (!isGame) return;
     isGameFinish = true;
     declaredResult = true;
-    results.push_back({currentLevel, true, currentLevelStarCount(), goldEarned(), gold});
+    results.push_back(
+        {currentLevel, true, currentLevelStarCount(), goldEarned(), gold, castle_left()});
     adTimer += info::i().aDS_Show_Set.win;
     if (unlockedLevel < maxLevels) setUnlockedLevel(unlockedLevel + 1);
     currentAdName = "bon";
@@ -178,7 +186,7 @@ void king::delcareLose() {
     if (!isGame) return;
     isGameFinish = true;
     declaredResult = false;
-    results.push_back({currentLevel, false, 0, goldEarned(), gold});
+    results.push_back({currentLevel, false, 0, goldEarned(), gold, castle_left()});
     adTimer += info::i().aDS_Show_Set.lose;
     send_effect("lose");
     if (done(services::screens().show(screen::form_lose)))

@@ -182,7 +182,8 @@ void report(nlohmann::json& out) {
                           {"result", r.won ? "win" : "lose"},
                           {"stars", r.stars},
                           {"gold_earned", r.gold_earned},
-                          {"gold", r.gold}});
+                          {"gold", r.gold},
+                          {"castle_health", std::lround(r.castle_health * 1000) / 1000.0}});
     out["results"] = std::move(played);
     nlohmann::json won = nlohmann::json::array();
     for (const auto& r : king::results)

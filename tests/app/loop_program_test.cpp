@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -85,6 +86,35 @@ TEST(loop_program, the_player_looks_at_every_card_and_finds_a_bow_in_the_middle_
     ASSERT_FALSE(r.is_discarded());
     ASSERT_FALSE(r["purchases"].empty()) << r["screens_shown"];
     EXPECT_EQ(r["purchases"][0]["item"], "bow-freeze");
+    fs::remove_all(data);
+}
+
+TEST(loop_program, a_lost_level_is_tried_again_from_the_lose_panel_and_at_last_skipped) {
+    // Level 28 open and nothing bought: the first ram, where a weak hand with the plain bow
+    // loses again and again.
+    fs::path data = fs::temp_directory_path() / ("arrowkeep-lost-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    engine::prefs(data / "prefs.sqlite").set("fakufeo", 28);
+    nlohmann::json r = play("--autoplay=0.3 --seconds 240 --data-dir " + data.string());
+    ASSERT_FALSE(r.is_discarded());
+    EXPECT_EQ(r["errors"], 0);
+    const auto& results = r["results"];
+    ASSERT_GE(results.size(), 3u) << results;
+    for (int i : {0, 1}) {
+        EXPECT_EQ(results[i]["level"], 28) << results;
+        EXPECT_EQ(results[i]["result"], "lose") << results;
+    }
+    // The retry goes from the lose panel straight back into the level: no other screen comes
+    // between the first lose panel and the second.
+    const auto& shown = r["screens_shown"];
+    auto lost = std::find(shown.begin(), shown.end(), "form_lose");
+    ASSERT_NE(lost, shown.end()) << shown;
+    ASSERT_NE(std::next(lost), shown.end()) << shown;
+    EXPECT_EQ(*std::next(lost), "form_lose") << shown;
+    // The skip offer, taken after losses in a row, opens the next level, which is played.
+    EXPECT_EQ(r["unlocked_level"], 29);
+    EXPECT_EQ(results.back()["level"], 29) << results;
     fs::remove_all(data);
 }
 

@@ -92,6 +92,9 @@ TEST(program, the_built_in_player_wins_level_one_the_same_way_every_time) {
     EXPECT_GE(report["shots"].get<int>(), report["kills"].get<int>());
     EXPECT_GT(report["castle_health"].get<double>(), 0);
     EXPECT_LE(report["castle_health"].get<double>(), 1);
+    ASSERT_EQ(report["results"].size(), 1u);
+    EXPECT_EQ(report["results"][0]["castle_health"], report["castle_health"])
+        << "each result keeps what was left of the castle";
     EXPECT_EQ(report["errors"], 0);
 }
 
@@ -103,6 +106,8 @@ TEST(program, with_nobody_shooting_the_enemies_take_the_castle) {
     auto report = nlohmann::json::parse(r.out);
     EXPECT_EQ(report["result"], "lose") << args;
     EXPECT_EQ(report.value("castle_health", 0.0), 0.0) << "the castle fell";
+    ASSERT_EQ(report["results"].size(), 1u);
+    EXPECT_EQ(report["results"][0]["castle_health"], 0.0);
     EXPECT_EQ(report["shots"], 0) << args;
     EXPECT_EQ(report["errors"], 0) << args;
 }
