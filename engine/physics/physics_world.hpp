@@ -12,9 +12,10 @@
 //
 // Every fixed step: layer changes to the matrix are applied, waiting joints are made,
 // kinematic/static/non-simulated bodies take their objects' poses, force fields push,
-// Box2D steps, simulated bodies write their poses back, then contacts are delivered. After
-// each frame the drawn pose of every simulated body is interpolated between its last two
-// steps.
+// Box2D steps, the dead's fall is held to their top speed, held limits are turned back and
+// settled groups sent to sleep, sleeping dead are parked, simulated bodies write their poses
+// back, then contacts are delivered. After each frame the drawn pose of every simulated
+// body is interpolated between its last two steps.
 
 #include <cstdint>
 #include <memory>
