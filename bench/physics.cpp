@@ -9,8 +9,9 @@
 // Then the pile: 10 to 120 ragdolls as the game leaves its dead (every part on "out2", which
 // meets only the ground, and parked out of the pair search once asleep), beside the same
 // castle and arrows: stacked in one column, all in the first step (the top of a column of 120
-// starts 62.5 m up and lands 3.5 s later at 35 m/s), spread in a row, or arriving one every
-// other step at one spot 3 m up, as the dead fall at the wall. Reported per count and
+// starts 62.5 m up; Box2D alone lands it 3.5 s later at 35 m/s, the engine, which holds the
+// dead to 20 m/s, 4.1 s later), spread in a row, or arriving one every other step at one
+// spot 3 m up, as the dead fall at the wall. Reported per count and
 // arrangement: time per fixed step of the engine and of Box2D alone in the same run, their
 // ratio, the seconds the dead spent awake (summed over ragdolls), and the pairs Box2D alone
 // found and turned away per step: a step costs about the same per awake ragdoll, so the

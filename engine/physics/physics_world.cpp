@@ -1,5 +1,7 @@
 #include "engine/physics/physics_world.hpp"
 
+#include <cmath>
+
 #include "engine/log/log.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/physics/hinge_joint.hpp"
@@ -50,6 +52,11 @@ void physics_world::set_iterations(int velocity, int position) {
 
 bool physics_world::holds_limits() const { return state_->hold_limits_on; }
 void physics_world::set_hold_limits(bool on) { state_->hold_limits_on = on; }
+
+float physics_world::dead_fall_speed() const { return state_->dead_fall_speed; }
+void physics_world::set_dead_fall_speed(float v) {
+    state_->dead_fall_speed = v > 0 && std::isfinite(v) ? v : 0.0f;
+}
 
 int physics_world::body_count() const { return state_->world.GetBodyCount(); }
 int physics_world::joint_count() const { return state_->world.GetJointCount(); }

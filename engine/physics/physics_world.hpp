@@ -12,9 +12,10 @@
 //
 // Every fixed step: layer changes to the matrix are applied, waiting joints are made,
 // kinematic/static/non-simulated bodies take their objects' poses, force fields push,
-// Box2D steps, simulated bodies write their poses back, then contacts are delivered. After
-// each frame the drawn pose of every simulated body is interpolated between its last two
-// steps.
+// Box2D steps, the dead's fall is held to their top speed, held limits are turned back and
+// settled groups sent to sleep, sleeping dead are parked, simulated bodies write their poses
+// back, then contacts are delivered. After each frame the drawn pose of every simulated
+// body is interpolated between its last two steps.
 
 #include <cstdint>
 #include <memory>
@@ -65,6 +66,16 @@ public:
     // each step (on by default; see hinge_joint::limit_tolerance).
     bool holds_limits() const;
     void set_hold_limits(bool on);
+    // The fastest the dead (bodies that park when asleep) fall, in metres a second; 20 by
+    // default, 0 for no limit. Only the downward speed is cut, after each step. Above about
+    // 20 m/s Box2D gets a jointed body's landing wrong: the part that touches first is
+    // stopped in the time-of-impact pass, which solves no joints, and the joints' impulses
+    // taking the rest of the body's momentum a step later throw it back up off a ground
+    // that does not bounce (up to 6.6 m at 35 m/s), to tumble for seconds. A stickman
+    // killed on the field or dropped by a flyer lands at 15 m/s or less, where the limit
+    // never acts.
+    float dead_fall_speed() const;
+    void set_dead_fall_speed(float metres_per_second);
 
     // Colliders in the world containing a point, or overlapping a box (size is the whole
     // extent, angle in degrees). Non-simulated bodies are not in the world.

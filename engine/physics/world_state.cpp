@@ -118,6 +118,7 @@ void world_state::step(float dt) {
     unpark_woken();
     world.Step(dt, velocity_iterations, position_iterations);
     end_returning();
+    limit_dead_fall();
     if (hold_limits_on) {
         hold_limits();
         settle(dt);
@@ -125,6 +126,18 @@ void world_state::step(float dt) {
     park_sleepers();
     write_back();
     deliver();
+}
+
+void world_state::limit_dead_fall() {
+    if (dead_fall_speed <= 0) return;
+    // Only the fall: what throws the dead sideways or up (a blast, the castle's fall) keeps
+    // its speed.
+    for (rigidbody* rb : bodies) {
+        if (!rb || !rb->parks_when_asleep_ || !rb->body_) continue;
+        b2Body* b = rb->body_;
+        b2Vec2 v = b->GetLinearVelocity();
+        if (v.y < -dead_fall_speed && b->IsAwake()) b->SetLinearVelocity({v.x, -dead_fall_speed});
+    }
 }
 
 void world_state::tidy() {

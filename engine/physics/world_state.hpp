@@ -89,6 +89,7 @@ struct world_state final : b2ContactListener, b2ContactFilter, b2DestructionList
     std::uint64_t matrix_seen = 0;
     int velocity_iterations = 8, position_iterations = 3;
     bool hold_limits_on = true;
+    float dead_fall_speed = 20;  // m/s; 0: no limit
     std::uint32_t effect_stamp = 0;
     bool delivering = false;
     std::vector<std::pair<handle<component>, contact_listener*>> listener_spill;
@@ -150,6 +151,7 @@ private:
     body_pose followed_pose(const object& o, Pose& last, std::uint64_t& stamp);
     void apply_effectors();
     void hold_limits();
+    void limit_dead_fall();
     void settle(float dt);
     void park_sleepers();
     void unpark_woken();
