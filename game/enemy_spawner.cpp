@@ -28,6 +28,19 @@ void enemy_spawner::on_start() {
     owner().set_position(p);
 }
 
+namespace {
+
+std::string unit_path(enemy_name e) { return "units/" + name_of(e); }
+
+}  // namespace
+
+void enemy_spawner::read_ahead(const wave_list& waves) {
+    std::vector<std::string> paths;
+    for (const auto& w : waves)
+        if (w && w->name != enemy_name::none) paths.push_back(unit_path(w->name));
+    engine::assets::read_ahead(paths);
+}
+
 void enemy_spawner::reset_timer() {
     in_timer = 0;
     for (auto& w : waves) {
@@ -67,7 +80,7 @@ void enemy_spawner::on_fixed_update() {
 }
 
 unit_contract* enemy_spawner::create_enemy(const wave& e) {
-    std::string path = "units/" + name_of(e.name);
+    std::string path = unit_path(e.name);
     auto asset = engine::assets::exists(path) ? engine::assets::load_prefab(path) : nullptr;
     if (!asset) {
         engine::log::error("no " + path, this);

@@ -22,6 +22,9 @@ public:
     static void reset();
 
     void reset_timer();
+    // Has the asset reader parse the units of `waves` on its own threads while the level
+    // begins, so that no spawn waits for its file.
+    static void read_ahead(const wave_list& waves);
     // One enemy of the wave's kind, placed and tuned; nullptr when its asset is missing.
     unit_contract* create_enemy(const wave& e);
     // Where u stands with the lower-left corner of its bounds on the spawner.

@@ -90,6 +90,7 @@ void king::playLevel(int i) {
 
     currentLevelInfo = level::load(i);
     if (currentLevelInfo) {
+        enemy_spawner::read_ahead(currentLevelInfo->waves);
         if (spawner) {
             spawner->waves = currentLevelInfo->waves;
             spawner->reset_timer();

@@ -918,14 +918,20 @@ std::shared_ptr<const prefab> load_prefab(std::string_view path) {
     }
     d.loading.insert(std::string(path));
     load_context ctx(display_name(path));
-    json resolved = *doc;
+    // Only a prefab that extends another is merged into a document of its own; the others
+    // are built from their record as read.
+    const bool merges = !doc->is_object() || doc->contains("extends");
+    json resolved = merges ? *doc : json();
+    const json& source = merges ? resolved : *doc;
     std::shared_ptr<prefab> p;
     bool built = guarded(ctx, [&] {
-        if (!resolve_extends(resolved, ctx)) return;
-        resolved.erase("extends");
+        if (merges) {
+            if (!resolve_extends(resolved, ctx)) return;
+            resolved.erase("extends");
+        }
         p = std::make_shared<prefab>(std::string(path));
         builder b(ctx, p->root());
-        b.build(resolved, p->root());
+        b.build(source, p->root());
         b.resolve();
     });
     if (!built) p = nullptr;

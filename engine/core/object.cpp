@@ -39,11 +39,6 @@ void object::set_active(bool on) {
     scene_->propagate_activity(*this, on);
 }
 
-object* object::child(int index) const {
-    if (index < 0 || index >= child_count()) return nullptr;
-    return children_[static_cast<std::size_t>(index)].get();
-}
-
 object* object::find_child(std::string_view child_name) const {
     for (auto& c : children_)
         if (!c->destroyed_ && c->name_ == child_name) return c.get();

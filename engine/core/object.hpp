@@ -48,7 +48,11 @@ public:
     // keep_world: the object keeps where it is in the world; otherwise its local values stay.
     void set_parent(object* new_parent, bool keep_world = true);
     int child_count() const { return static_cast<int>(children_.size()); }
-    object* child(int index) const;
+    object* child(int index) const {
+        return index >= 0 && index < child_count()
+                   ? children_[static_cast<std::size_t>(index)].get()
+                   : nullptr;
+    }
     object* find_child(std::string_view child_name) const;  // direct child by name
     object* find(std::string_view path) const;              // "a/b/c" below this object
     int sibling_index() const;

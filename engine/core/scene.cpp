@@ -38,6 +38,18 @@ void collect_all(object& top, std::vector<object*>& out) {
     for (int i = 0; i < top.child_count(); ++i) collect_all(*top.child(i), out);
 }
 
+// The first active object of the subtree under `top`, in hierarchy order, for which `pick`
+// is true. The searches of a frame look through the tree in place instead of listing it
+// first, and pass by inactive branches, which hold nothing active.
+template <class Pick>
+object* first_active_in(object& top, Pick& pick) {
+    if (!top.active_in_hierarchy()) return nullptr;
+    if (pick(top)) return &top;
+    for (int i = 0; i < top.child_count(); ++i)
+        if (object* found = first_active_in(*top.child(i), pick)) return found;
+    return nullptr;
+}
+
 constexpr int update_list = 0, late_list = 1, fixed_list = 2;
 constexpr unsigned list_bits[3] = {calls_update, calls_late_update, calls_fixed_update};
 
@@ -78,27 +90,32 @@ object& scene::create(std::string name, object* parent) {
 }
 
 object* scene::find(std::string_view name) const {
-    for (auto& r : roots_) {
-        if (!r->active_in_hierarchy()) continue;
-        if (r->name() == name) return r.get();
-        std::vector<object*> all;
-        collect_all(*r, all);
-        for (object* o : all)
-            if (o->active_in_hierarchy() && o->name() == name) return o;
-    }
+    auto named = [&](const object& o) { return o.name() == name; };
+    for (auto& r : roots_)
+        if (object* found = first_active_in(*r, named)) return found;
     return nullptr;
 }
 
+namespace {
+
+bool tagged(const object& o, std::string_view tag) { return !o.destroyed() && o.tag() == tag; }
+
+}  // namespace
+
 object* scene::find_with_tag(std::string_view tag) const {
-    auto all = find_all_with_tag(tag);
-    return all.empty() ? nullptr : all.front();
+    auto pick = [&](const object& o) { return tagged(o, tag); };
+    for (auto& r : roots_)
+        if (object* found = first_active_in(*r, pick)) return found;
+    return nullptr;
 }
 
 std::vector<object*> scene::find_all_with_tag(std::string_view tag) const {
-    std::vector<object*> out, all;
-    for (auto& r : roots_) collect_all(*r, all);
-    for (object* o : all)
-        if (o->active_in_hierarchy() && !o->destroyed() && o->tag() == tag) out.push_back(o);
+    std::vector<object*> out;
+    auto pick = [&](object& o) {
+        if (tagged(o, tag)) out.push_back(&o);
+        return false;  // on through the whole tree
+    };
+    for (auto& r : roots_) first_active_in(*r, pick);
     return out;
 }
 

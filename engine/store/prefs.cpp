@@ -289,9 +289,15 @@ struct prefs::impl {
 
         if (entries == "0") {
             // A new store turns to WAL before its table is made, which then costs no rollback
-            // journal and none of its syncs.
-            if (on_disk)
-                if (auto f = use_wal(name)) return f;
+            // journal. Nor does making it wait for the disk: a store not yet written holds
+            // nothing to lose, and power cut while it is made leaves a file that is empty or
+            // unreadable, which the next start begins afresh. The syncs of every later commit
+            // come back below, with the WAL.
+            if (on_disk) {
+                if (auto f = run("PRAGMA synchronous = OFF")) return f;
+                std::string mode;
+                if (auto f = first_text("PRAGMA journal_mode = WAL", mode)) return f;
+            }
             if (auto f = run("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, "
                              "value INTEGER NOT NULL) WITHOUT ROWID"))
                 return f;

@@ -132,6 +132,27 @@ TEST(program, without_a_display_it_says_so_and_runs_headless) {
     fs::remove_all(data);
 }
 
+#if defined(__linux__)
+// The loader lists every library it starts ("calling init: <file>"): a headless run needs
+// none of SDL's, a screenshot opens SDL2 and SDL2_ttf when it draws and still comes out.
+TEST(program, sdl_is_loaded_only_by_a_run_that_draws) {
+    fs::path data = temp_dir("late_sdl");
+    auto headless =
+        run("--headless --level 1 --autoplay --seconds 2 --report /dev/null", "LD_DEBUG=libs");
+    ASSERT_EQ(headless.status, 0) << headless.out;
+    ASSERT_NE(headless.out.find("calling init: "), std::string::npos) << "no loader trace";
+    EXPECT_EQ(headless.out.find("libSDL2"), std::string::npos) << headless.out;
+
+    fs::path shot = data / "menu.png";
+    auto drawn = run("--headless --screenshot " + shot.string() + "@0.2", "LD_DEBUG=libs");
+    ASSERT_EQ(drawn.status, 0) << drawn.out;
+    for (const char* lib : {"libSDL2-2.0.so", "libSDL2_ttf-2.0.so"})
+        EXPECT_NE(drawn.out.find(lib), std::string::npos) << lib << " not opened";
+    EXPECT_GT(fs::file_size(shot), 1000u);
+    fs::remove_all(data);
+}
+#endif
+
 TEST(program, bad_arguments_get_one_line_and_exit_code_2) {
     for (const char* args :
          {"--seconds", "--seconds -1", "--seed x", "--level two", "--frobnicate", "--autoplay=2",

@@ -237,6 +237,37 @@ TEST(finding, by_name_tag_and_kind) {
     EXPECT_EQ(world.find("enemy/c")->name(), "c");
 }
 
+// The searches go depth first in hierarchy order over every root, and skip whatever is not
+// active in the hierarchy: below an inactive parent an active object is inactive too, and
+// coming back with its parent, it is found again.
+TEST(finding, in_hierarchy_order_past_inactive_branches) {
+    scene s;
+    object& first = s.create("first");
+    object& hidden = s.create("hidden", &first);
+    object& deep = s.create("bar", &hidden);  // active itself, inactive in the hierarchy
+    deep.set_tag("bar");
+    object& later = s.create("bar", &first);
+    later.set_tag("bar");
+    object& second = s.create("second");
+    object& last = s.create("bar", &second);
+    last.set_tag("bar");
+    hidden.set_active(false);
+
+    EXPECT_EQ(s.find("bar"), &later);
+    EXPECT_EQ(s.find_with_tag("bar"), &later);
+    EXPECT_EQ(s.find_all_with_tag("bar"), (std::vector<object*>{&later, &last}));
+    EXPECT_EQ(s.find("hidden"), nullptr);
+
+    hidden.set_active(true);
+    EXPECT_EQ(s.find("bar"), &deep);
+    EXPECT_EQ(s.find_all_with_tag("bar"), (std::vector<object*>{&deep, &later, &last}));
+
+    first.set_active(false);
+    EXPECT_EQ(s.find_with_tag("bar"), &last);
+    EXPECT_EQ(s.find("first"), nullptr);
+    EXPECT_EQ(s.find_all_with_tag("nothing"), std::vector<object*>{});
+}
+
 TEST_F(lifecycle, a_stale_handle_resolves_to_nothing_once_its_slot_is_reused) {
     object& gone = s.create("gone");
     auto& gone_part = gone.add_component<quiet>();
