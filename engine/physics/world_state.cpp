@@ -1,7 +1,5 @@
 #include "engine/physics/world_state.hpp"
 
-#include <box2d/b2_timer.h>
-
 #include <algorithm>
 #include <array>
 
@@ -395,11 +393,3 @@ void world_state::interpolate(float alpha) {
 }
 
 }  // namespace engine::physics_detail
-
-// Box2D times each step, island and sub-step for its profile (b2World::GetProfile), two clock
-// reads each: some 130,000 in a level run, about 2 % of its time. Nothing here reads the
-// profile, so the timer is defined here without a clock; the loader binds the library's own
-// calls to these (it calls its timer through its symbol table), and play is the same.
-b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
-void b2Timer::Reset() {}
-float b2Timer::GetMilliseconds() const { return 0.0f; }

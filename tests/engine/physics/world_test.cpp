@@ -1,43 +1,11 @@
 // The world as a scene system: registration, joining late, leaving early, tearing down.
 
-#include <box2d/box2d.h>
-
 #include "engine/core/registry.hpp"
 #include "engine/log/log.hpp"
 #include "physics_fixture.hpp"
 
 namespace physics_test {
 namespace {
-
-// Box2D's profile timer is the program's own, which reads no clock: a pile of boxes, whose
-// steps take far more than the clock's microsecond, shows no time spent, and still falls.
-TEST(box2d_profile, the_library_times_nothing) {
-    b2World w({0, -10});
-    b2BodyDef ground_def;
-    b2Body* ground = w.CreateBody(&ground_def);
-    b2PolygonShape floor;
-    floor.SetAsBox(50, 0.5f);
-    ground->CreateFixture(&floor, 0);
-    b2PolygonShape box;
-    box.SetAsBox(0.5f, 0.5f);
-    std::vector<b2Body*> boxes;
-    for (int i = 0; i < 100; ++i) {
-        b2BodyDef d;
-        d.type = b2_dynamicBody;
-        d.position.Set(static_cast<float>(i % 10) * 1.1f - 5,
-                       2 + static_cast<float>(i / 10) * 1.2f);
-        boxes.push_back(w.CreateBody(&d));
-        boxes.back()->CreateFixture(&box, 1);
-    }
-    float timed = 0;
-    for (int i = 0; i < 60; ++i) {
-        w.Step(1 / 60.0f, 8, 3);
-        const b2Profile& p = w.GetProfile();
-        timed += p.step + p.collide + p.solve + p.solveTOI + p.broadphase;
-    }
-    EXPECT_EQ(timed, 0.0f);
-    EXPECT_LT(boxes.back()->GetPosition().y, 12.0f);  // from 12.8, onto the pile
-}
 
 TEST(physics_registration, every_kind_is_registered_with_its_fields) {
     register_physics_components();
