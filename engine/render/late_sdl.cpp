@@ -78,6 +78,9 @@ ARROWKEEP_LATE(sdl, void*, SDL_LoadObject, (const char* sofile), (sofile), nullp
 ARROWKEEP_LATE(sdl, void*, SDL_LoadFunction, (void* handle, const char* name), (handle, name),
                nullptr)
 ARROWKEEP_LATE(sdl, void, SDL_UnloadObject, (void* handle), (handle), void())
+ARROWKEEP_LATE(sdl, SDL_bool, SDL_SetHintWithPriority,
+               (const char* name, const char* value, SDL_HintPriority priority),
+               (name, value, priority), SDL_FALSE)
 ARROWKEEP_LATE(sdl, SDL_RWops*, SDL_RWFromConstMem, (const void* mem, int size), (mem, size),
                nullptr)
 
@@ -89,6 +92,8 @@ ARROWKEEP_LATE(sdl, void, SDL_DestroyWindow, (SDL_Window * window), (window), vo
 ARROWKEEP_LATE(sdl, void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h),
                void())
 ARROWKEEP_LATE(sdl, SDL_Window*, SDL_GetWindowFromID, (Uint32 id), (id), nullptr)
+ARROWKEEP_LATE(sdl, SDL_Surface*, SDL_GetWindowSurface, (SDL_Window * window), (window), nullptr)
+ARROWKEEP_LATE(sdl, int, SDL_UpdateWindowSurface, (SDL_Window * window), (window), -1)
 ARROWKEEP_LATE(sdl, int, SDL_PollEvent, (SDL_Event * event), (event), 0)
 ARROWKEEP_LATE(sdl, int, SDL_PushEvent, (SDL_Event * event), (event), -1)
 
@@ -102,6 +107,11 @@ ARROWKEEP_LATE(sdl, SDL_Surface*, SDL_ConvertSurfaceFormat,
 ARROWKEEP_LATE(sdl, void, SDL_FreeSurface, (SDL_Surface * surface), (surface), void())
 ARROWKEEP_LATE(sdl, int, SDL_LockSurface, (SDL_Surface * surface), (surface), -1)
 ARROWKEEP_LATE(sdl, void, SDL_UnlockSurface, (SDL_Surface * surface), (surface), void())
+ARROWKEEP_LATE(sdl, int, SDL_SetSurfaceBlendMode, (SDL_Surface * surface, SDL_BlendMode mode),
+               (surface, mode), -1)
+ARROWKEEP_LATE(sdl, int, SDL_UpperBlit,
+               (SDL_Surface * src, const SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect),
+               (src, srcrect, dst, dstrect), -1)
 ARROWKEEP_LATE(sdl, void, SDL_GetRGBA,
                (Uint32 pixel, const SDL_PixelFormat* format, Uint8* r, Uint8* g, Uint8* b,
                 Uint8* a),
