@@ -173,8 +173,9 @@ void report(nlohmann::json& out) {
         if (*king::declaredResult) out["stars"] = king::currentLevelStarCount();
     }
     // What is left of the castle, in thousandths: how close the level came to being lost.
+    auto thousandths = [](float health) { return std::lround(health * 1000) / 1000.0; };
     if (const unit_contract* castle = king::currentCastle.get())
-        out["castle_health"] = std::lround(castle->health() * 1000) / 1000.0;
+        out["castle_health"] = thousandths(castle->health());
     out["unlocked_level"] = king::unlockedLevel;
     nlohmann::json played = nlohmann::json::array();
     for (const auto& r : king::results)
@@ -183,7 +184,7 @@ void report(nlohmann::json& out) {
                           {"stars", r.stars},
                           {"gold_earned", r.gold_earned},
                           {"gold", r.gold},
-                          {"castle_health", std::lround(r.castle_health * 1000) / 1000.0}});
+                          {"castle_health", thousandths(r.castle_health)}});
     out["results"] = std::move(played);
     nlohmann::json won = nlohmann::json::array();
     for (const auto& r : king::results)
