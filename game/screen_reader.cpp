@@ -257,9 +257,8 @@ private:
 const seen_screen& screen_memo::read(const engine::scene& s) {
     shown_state state(now_);
     for (engine::ui_canvas* c : engine::ui_canvas::sorted(s)) state.canvas(*c);
-    if (!read_once_ || now_ != last_) {
+    if (readings_ == 0 || now_ != last_) {
         seen_ = read_screen(s);
-        read_once_ = true;
         std::swap(now_, last_);
         ++readings_;
     }

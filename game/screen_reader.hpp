@@ -58,7 +58,6 @@ public:
 private:
     std::vector<std::uint64_t> last_, now_;
     seen_screen seen_;
-    bool read_once_ = false;
     long readings_ = 0;
 };
 
