@@ -268,12 +268,10 @@ void painter::image(texture_ref t, vec2 min, vec2 max, const color& tint, vec2 u
     // Split along the diagonal from the top-left corner on the screen to the bottom-right
     // one: SDL's software renderer takes only such a pair for a rectangle, and copies the
     // picture in one blit instead of sampling it pixel by pixel for two triangles.
-    auto pixel = [&](int i) { return vertices_[static_cast<std::size_t>(i)]; };
-    auto top_left = [&](int i) {
-        const vertex &p = pixel(i), &q = pixel(i == a ? d : i == d ? a : i == b ? e : b);
-        return p.x <= q.x && p.y <= q.y;
-    };
-    if (top_left(a) || top_left(d)) {
+    const vertex &pa = vertices_[static_cast<std::size_t>(a)],
+                 &pd = vertices_[static_cast<std::size_t>(d)];
+    const bool split_along_a_d = (pa.x <= pd.x && pa.y <= pd.y) || (pd.x <= pa.x && pd.y <= pa.y);
+    if (split_along_a_d) {
         index(a, b, d);
         index(a, d, e);
     } else {
