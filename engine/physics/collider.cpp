@@ -89,6 +89,16 @@ void collider::attach() {
         st.add_static(*this);
     }
     world_ = w;
+    make_fixtures(body);
+    attached_ = true;
+    body_owner_ = rb;
+    if (rb) {
+        rb->colliders_.push_back(this);
+        rb->apply_mass();
+    }
+}
+
+void collider::make_fixtures(b2Body* body) {
     physics_detail::shape_builder b;
     b.to_body = relative_;
     b.body = body;
@@ -104,12 +114,23 @@ void collider::attach() {
         log::warning("collider shape is too small or malformed; part of it was left out", this);
         warned_ = true;
     }
-    attached_ = true;
-    body_owner_ = rb;
-    if (rb) {
-        rb->colliders_.push_back(this);
-        rb->apply_mass();
-    }
+}
+
+void collider::shed_fixtures() {
+    if (fixtures_.empty() || !body_owner_ || !body_owner_->body_) return;
+    for (b2Fixture* f : fixtures_) body_owner_->body_->DestroyFixture(f);
+    fixtures_.clear();
+    shed_ = true;
+}
+
+void collider::restore_fixtures() {
+    if (!shed_) return;
+    shed_ = false;
+    if (body_owner_ && body_owner_->body_) make_fixtures(body_owner_->body_);
+}
+
+void collider::bring_shapes_back() const {
+    if (shed_ && world_ && body_owner_) world_state::of(*world_).take_back(*body_owner_);
 }
 
 void collider::detach() {
@@ -137,6 +158,7 @@ void collider::detach() {
 
 void collider::forget_fixtures() {
     fixtures_.clear();
+    shed_ = false;
     attached_ = false;
     body_owner_ = nullptr;
     world_ = nullptr;
@@ -211,12 +233,14 @@ void collider::set_bounciness(float b) {
 }
 
 bool collider::overlap_point(vec2 p) const {
+    bring_shapes_back();
     for (b2Fixture* f : fixtures_)
         if (f->TestPoint(to_b2(p))) return true;
     return false;
 }
 
 vec2 collider::closest_point(vec2 p) const {
+    bring_shapes_back();
     if (fixtures_.empty() || overlap_point(p)) return p;
     b2DistanceProxy point;
     b2Vec2 at = to_b2(p);
@@ -243,6 +267,7 @@ vec2 collider::closest_point(vec2 p) const {
 }
 
 bounds2 collider::bounds() const {
+    bring_shapes_back();
     if (fixtures_.empty()) {
         vec2 at = owner().position().xy();
         return {at, at};

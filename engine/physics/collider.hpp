@@ -50,7 +50,7 @@ public:
     // The body this collider is a shape of; null for a static collider or one not in a world.
     rigidbody* attached_body() const { return body_owner_; }
     physics_world* world() const { return world_; }
-    bool in_world() const { return !fixtures_.empty(); }
+    bool in_world() const { return !fixtures_.empty() || shed_; }
 
     // Geometry in world space (from the shapes in the world; empty when not in it).
     bool overlap_point(vec2 p) const;
@@ -99,6 +99,14 @@ private:
     rigidbody* nearest_body() const;
     affine relative_to(const rigidbody* rb) const;
     void update_filter();
+    // Builds the shapes onto a body, from the fields and the placement it was attached at.
+    void make_fixtures(b2Body* body);
+    // Takes the shapes out of the world for a falling body that nothing is near, and puts
+    // them back; the collider stays attached all the while.
+    void shed_fixtures();
+    void restore_fixtures();
+    // Geometry asked of a collider whose body's shapes are away brings them back first.
+    void bring_shapes_back() const;
 
     // Registered fields.
     vec2 offset_;
@@ -122,6 +130,7 @@ private:
     int world_index_ = -1;
     bool attached_ = false;
     bool warned_ = false;
+    bool shed_ = false;  // attached, with its shapes out while its body falls clear
 };
 
 }  // namespace engine

@@ -53,6 +53,12 @@ void physics_world::set_iterations(int velocity, int position) {
 bool physics_world::holds_limits() const { return state_->hold_limits_on; }
 void physics_world::set_hold_limits(bool on) { state_->hold_limits_on = on; }
 
+bool physics_world::sheds_shapes_aloft() const { return state_->sheds_aloft; }
+void physics_world::set_sheds_shapes_aloft(bool on) {
+    state_->sheds_aloft = on;
+    if (!on) state_->take_back_all();
+}
+
 float physics_world::dead_fall_speed() const { return state_->dead_fall_speed; }
 void physics_world::set_dead_fall_speed(float v) {
     state_->dead_fall_speed = v > 0 && std::isfinite(v) ? v : 0.0f;

@@ -13,8 +13,9 @@
 // Every fixed step: layer changes to the matrix are applied, waiting joints are made,
 // kinematic/static/non-simulated bodies take their objects' poses, force fields push,
 // Box2D steps, the dead's fall is held to their top speed, held limits are turned back and
-// settled groups sent to sleep, sleeping dead are parked, simulated bodies write their poses
-// back, then contacts are delivered. After each frame the drawn pose of every simulated
+// settled groups sent to sleep, sleeping dead are parked, the falling dead clear of all they
+// meet put their shapes away (they take them back, before the force fields push, when they
+// come near), simulated bodies write their poses back, then contacts are delivered. After each frame the drawn pose of every simulated
 // body is interpolated between its last two steps.
 
 #include <cstdint>
@@ -76,6 +77,11 @@ public:
     // never acts.
     float dead_fall_speed() const;
     void set_dead_fall_speed(float metres_per_second);
+    // Whether the falling dead put their shapes out of Box2D while nothing they meet is
+    // within reach of their fall (on by default; see rigidbody::shapes_away). They fall,
+    // land and lie the same either way; only the broad phase is spared pairing them.
+    bool sheds_shapes_aloft() const;
+    void set_sheds_shapes_aloft(bool on);
 
     // Colliders in the world containing a point, or overlapping a box (size is the whole
     // extent, angle in degrees). Non-simulated bodies are not in the world.

@@ -81,6 +81,7 @@ b2AABB around(vec2 p) {
 }  // namespace
 
 collider* physics_world::overlap_point(vec2 p, const query_filter& filter) const {
+    state_->take_back_all();  // queries see the falling dead as they are
     point_query q;
     q.point = to_b2(p);
     q.filter = &filter;
@@ -91,6 +92,7 @@ collider* physics_world::overlap_point(vec2 p, const query_filter& filter) const
 
 int physics_world::overlap_point_all(vec2 p, std::vector<collider*>& out,
                                      const query_filter& filter) const {
+    state_->take_back_all();  // queries see the falling dead as they are
     out.clear();
     point_query q;
     q.point = to_b2(p);
@@ -103,6 +105,7 @@ int physics_world::overlap_point_all(vec2 p, std::vector<collider*>& out,
 
 int physics_world::overlap_box(vec2 center, vec2 size, float angle, std::vector<collider*>& out,
                                const query_filter& filter) const {
+    state_->take_back_all();  // queries see the falling dead as they are
     out.clear();
     vec2 half{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
     if (!(half.x > 0 && half.y > 0) || !std::isfinite(half.x + half.y + angle)) return 0;
@@ -123,6 +126,7 @@ int physics_world::overlap_box(vec2 center, vec2 size, float angle, std::vector<
 
 std::optional<raycast_hit> physics_world::raycast(vec2 origin, vec2 direction, float max_distance,
                                                   const query_filter& filter) const {
+    state_->take_back_all();  // queries see the falling dead as they are
     vec2 dir = direction.normalized();
     // Box2D asserts on an empty ray.
     if (dir.length_squared() < 0.5f || !(max_distance > 0) || !std::isfinite(max_distance))

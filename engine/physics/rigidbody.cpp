@@ -109,6 +109,7 @@ void rigidbody::release_body() {
 void rigidbody::world_lost() {
     clear_draw_pose();
     parked_ = false;
+    shed_ = false;
     body_ = nullptr;
     world_ = nullptr;
     world_index_ = -1;
@@ -117,11 +118,17 @@ void rigidbody::world_lost() {
 
 void rigidbody::apply_mass() {
     if (!body_ || kind_ != body_type::dynamic) return;
+    world_state::of(*world_).take_back(*this);  // weighed by its shapes
+    b2MassData md = mass_data();
+    body_->SetMassData(&md);
+}
+
+b2MassData rigidbody::mass_data() const {
     // Fixtures carry no density, so Box2D never weighs them itself; the body gets the mass
     // asked for, spread over its solid shapes by area.
     float area = 0, inertia = 0;
     b2Vec2 center(0, 0);
-    for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) {
+    for (const b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) {
         if (f->IsSensor()) continue;
         b2MassData m;
         f->GetShape()->ComputeMass(&m, 1.0f);
@@ -143,7 +150,7 @@ void rigidbody::apply_mass() {
         md.center.SetZero();
         md.I = mass / 6.0f;  // as a unit square, so that a shapeless body can still turn
     }
-    body_->SetMassData(&md);
+    return md;
 }
 
 void rigidbody::remember_placement() {
@@ -259,10 +266,12 @@ void rigidbody::set_angular_velocity(float degrees_per_second) {
 }
 
 void rigidbody::add_force(vec2 f) {
+    if (shed_) world_state::of(*world_).take_back(*this);  // a push of unknown size
     if (body_) body_->ApplyForceToCenter(to_b2(f), true);
 }
 
 void rigidbody::add_force_at(vec2 f, vec2 world_point) {
+    if (shed_) world_state::of(*world_).take_back(*this);  // a push of unknown size
     if (body_) body_->ApplyForce(to_b2(f), to_b2(world_point), true);
 }
 
@@ -283,6 +292,7 @@ void rigidbody::add_impulse_at(vec2 j, vec2 world_point) {
 }
 
 void rigidbody::add_torque(float t) {
+    if (shed_) world_state::of(*world_).take_back(*this);  // a push of unknown size
     if (body_) body_->ApplyTorque(t, true);
 }
 

@@ -20,6 +20,7 @@
 #include "engine/core/math.hpp"
 
 class b2Body;
+struct b2MassData;
 
 namespace engine {
 
@@ -92,6 +93,9 @@ public:
     bool parks_when_asleep() const { return parks_when_asleep_; }
     void set_parks_when_asleep(bool on);
     bool parked() const { return parked_; }
+    // Such a body falling clear of everything it meets has its shapes out of the pair search
+    // too, with its group; it falls as before and takes them back before it gets near.
+    bool shapes_away() const { return shed_; }
 
     // The colliders that are currently shapes of this body.
     const std::vector<collider*>& colliders() const { return colliders_; }
@@ -125,6 +129,8 @@ private:
     void world_lost();
     void adopt_colliders(object& o);
     void apply_mass();
+    // The mass, centre and inertia apply_mass gives the body, from its shapes now.
+    b2MassData mass_data() const;
     void sync_from_object();  // puts the body where its object is
     void refit_if_mirror_turned();
     void remember_placement();
@@ -165,6 +171,13 @@ private:
     bool warned_ = false;
     bool parks_when_asleep_ = false;
     bool parked_ = false;
+    bool shed_ = false;
+    // While its shapes are away: the box around them in the body's frame, and its farthest
+    // corner from the centre of mass.
+    vec2 shed_low_, shed_high_;
+    float shed_radius_ = 0;
+    std::uint32_t pass_stamp_ = 0;  // the world's group pass that looked at it last
+    std::uint8_t shed_wait_ = 0;    // steps before it may be looked at for shedding again
 };
 
 }  // namespace engine

@@ -58,6 +58,7 @@ void world_state::park_sleepers() {
 }
 
 void world_state::unpark(rigidbody& rb) {
+    take_back(rb);
     if (!rb.parked_ || !rb.body_) return;
     std::vector<b2Body*>& group = side_b;
     joined_group(rb.body_, group);

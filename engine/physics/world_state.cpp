@@ -114,6 +114,7 @@ void world_state::step(float dt) {
     build_waiting_joints();
     tidy();
     follow_objects(dt);
+    take_back_near();
     apply_effectors();
     unpark_woken();
     world.Step(dt, velocity_iterations, position_iterations);
@@ -124,6 +125,7 @@ void world_state::step(float dt) {
         settle(dt);
     }
     park_sleepers();
+    shed_clear_falls();
     write_back();
     deliver();
 }

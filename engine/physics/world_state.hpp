@@ -90,6 +90,9 @@ struct world_state final : b2ContactListener, b2ContactFilter, b2DestructionList
     int velocity_iterations = 8, position_iterations = 3;
     bool hold_limits_on = true;
     float dead_fall_speed = 20;  // m/s; 0: no limit
+    bool sheds_aloft = true;     // the falling dead put their shapes away while clear
+    int shed_count = 0;          // bodies with their shapes away
+    std::uint32_t pass_stamp = 0;  // marks the bodies each group pass has looked at
     std::uint32_t effect_stamp = 0;
     bool delivering = false;
     std::vector<std::pair<handle<component>, contact_listener*>> listener_spill;
@@ -130,6 +133,9 @@ struct world_state final : b2ContactListener, b2ContactFilter, b2DestructionList
     void query_parked(b2QueryCallback& q, const b2AABB& box);
     void raycast_parked(b2RayCastCallback& q, const b2Vec2& from, const b2Vec2& to,
                         float max_fraction);
+    // Puts back the shapes of a falling group of the dead that put them away, and of all.
+    void take_back(rigidbody& rb);
+    void take_back_all();
     void interpolate(float alpha);
     void release_all();
 
@@ -156,6 +162,15 @@ private:
     void park_sleepers();
     void unpark_woken();
     void end_returning();
+    // The falling dead: shapes away while clear of all they meet, back before they get near.
+    void shed_clear_falls();
+    void take_back_near();
+    void shed(const std::vector<b2Body*>& group);
+    void mark_seen(const std::vector<b2Body*>& group) const;
+    bool clear_ahead(const std::vector<b2Body*>& group, std::uint32_t meets, float seconds);
+    // The layers of every body that is not static, one bit each.
+    std::uint32_t moving_layers() const;
+    bool any_field_on() const;
     // The bodies joined to `from`, through any chain of joints; false past 64.
     static bool joined_group(b2Body* from, std::vector<b2Body*>& out);
     // The bodies joined to `from` without going through `cut`; false when that side cannot
