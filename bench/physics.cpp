@@ -17,13 +17,16 @@
 // found and turned away per step: a step costs about the same per awake ragdoll, so the
 // awake seconds say how much of the growth is the physics of the fall itself (a taller column
 // falls from higher, for longer, and tumbles harder), and the refused pairs how much is the
-// broad phase pairing the awake dead in one spot with each other.
+// broad phase pairing the awake dead in one spot with each other. Last, the growth from 60
+// to 120 stacked and arriving: seven rounds each run both counts on both sides back to
+// back, and the growth is the median of the rounds' ratios.
 
 #include "engine/physics/physics.hpp"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -512,6 +515,65 @@ BENCHMARK(corpse_pile)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// The growth from 60 to 120 dead in one benchmark: each round runs both counts on both
+// sides back to back, in turns, and the growth is the median of the rounds' own ratios, so
+// that a slow patch of the machine weighs on both counts of a round alike.
+struct growth_result {
+    arrangement where = arrangement::stacked;
+    double engine = 0, raw = 0;  // 120 / 60
+};
+std::vector<growth_result> growth_results;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void pile_growth(benchmark::State& state) {
+    engine::register_physics_components();
+    const arrangement by_arg[] = {arrangement::spread, arrangement::stacked, arrangement::arriving};
+    crowd half, full;
+    half.where = full.where = by_arg[state.range(0)];
+    half.layer = full.layer = pl::out2;
+    half.count = 60;
+    full.count = 120;
+    std::vector<double> engine_growth, raw_growth;
+    int hits = 0, turn = 0;
+    for (auto _ : state) {
+        double t[4] = {};
+        for (int k = 0; k < 4; ++k) switch ((turn + k) % 4) {
+                case 0:
+                    t[0] = timed_run<engine_scene>(true, hits, half);
+                    break;
+                case 1:
+                    t[1] = timed_run<engine_scene>(true, hits, full);
+                    break;
+                case 2:
+                    t[2] = timed_run<raw_scene>(false, hits, half);
+                    break;
+                default:
+                    t[3] = timed_run<raw_scene>(false, hits, full);
+                    break;
+            }
+        ++turn;
+        engine_growth.push_back(t[1] / t[0]);
+        raw_growth.push_back(t[3] / t[2]);
+        state.SetIterationTime(t[1]);
+    }
+    growth_result r{half.where, median(engine_growth), median(raw_growth)};
+    state.counters["engine_growth"] = r.engine;
+    state.counters["box2d_growth"] = r.raw;
+    growth_results.push_back(r);
+}
+
+BENCHMARK(pile_growth)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -544,13 +606,17 @@ int main(int argc, char** argv) {
         for (arrangement where : {arrangement::stacked, arrangement::arriving}) {
             const pile_result *half = find(60, where), *full = find(120, where);
             if (half && full)
-                std::printf(
-                    "  %s 120 / 60: engine %.2fx, Box2D alone %.2fx; awake ragdoll-seconds "
-                    "%.2fx / %.2fx\n",
-                    name_of(where), full->engine_ms / half->engine_ms, full->raw_ms / half->raw_ms,
-                    full->engine_awake_s / half->engine_awake_s,
-                    full->raw_awake_s / half->raw_awake_s);
+                std::printf("  %s 120 / 60: awake ragdoll-seconds %.2fx / %.2fx\n", name_of(where),
+                            full->engine_awake_s / half->engine_awake_s,
+                            full->raw_awake_s / half->raw_awake_s);
         }
+    }
+    if (!growth_results.empty()) {
+        std::printf(
+            "\ncost per step from 60 to 120 dead, median of the rounds' ratios (engine / Box2D "
+            "alone):\n");
+        for (const growth_result& g : growth_results)
+            std::printf("  %-8s %.2fx / %.2fx\n", name_of(g.where), g.engine, g.raw);
     }
     benchmark::Shutdown();
     return 0;

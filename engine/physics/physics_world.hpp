@@ -15,8 +15,8 @@
 // Box2D steps, the dead's fall is held to their top speed, held limits are turned back and
 // settled groups sent to sleep, sleeping dead are parked, the falling dead clear of all they
 // meet put their shapes away (they take them back, before the force fields push, when they
-// come near), simulated bodies write their poses back, then contacts are delivered. After each frame the drawn pose of every simulated
-// body is interpolated between its last two steps.
+// come near), simulated bodies write their poses back, then contacts are delivered. After each
+// frame the drawn pose of every simulated body is interpolated between its last two steps.
 
 #include <cstdint>
 #include <memory>

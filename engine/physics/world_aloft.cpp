@@ -10,7 +10,7 @@
 // takes its shapes back while what it could meet is still well out of its reach.
 //
 // Clear means: no shape of a layer the group meets lies within the distance the group could
-// travel in the next half second, and every body on such a layer is static. Anything that
+// travel in the next few steps, and every body on such a layer is static. Anything that
 // needs the shapes (game code moving, pushing or reshaping the body, a force field, a
 // query) takes them back first.
 
@@ -26,9 +26,10 @@ namespace engine::physics_detail {
 namespace {
 
 // Seconds of fall a group must be clear of to shed its shapes, and the reach at which it
-// takes them back: a few steps ahead, so that contacts begin as they always would.
-constexpr float shed_reach = 0.25f;
-constexpr float keep_reach = 0.1f;
+// takes them back: three steps ahead, so that its contacts are made before they touch and
+// begin on the step they always would.
+constexpr float shed_reach = 0.15f;
+constexpr float keep_reach = 0.06f;
 // Steps before a group that could not shed its shapes is looked at again.
 constexpr std::uint8_t retry_steps = 12;
 
@@ -174,9 +175,9 @@ void world_state::shed_clear_falls() {
             own->shed_high_ = from_b2(lb.upperBound);
             b2Vec2 center = x->GetLocalCenter();
             float r = 0;
-            for (b2Vec2 corner : {lb.lowerBound, lb.upperBound,
-                                  b2Vec2(lb.lowerBound.x, lb.upperBound.y),
-                                  b2Vec2(lb.upperBound.x, lb.lowerBound.y)})
+            for (b2Vec2 corner :
+                 {lb.lowerBound, lb.upperBound, b2Vec2(lb.lowerBound.x, lb.upperBound.y),
+                  b2Vec2(lb.upperBound.x, lb.lowerBound.y)})
                 r = std::max(r, (corner - center).Length());
             own->shed_radius_ = r;
         }

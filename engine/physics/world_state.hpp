@@ -89,9 +89,9 @@ struct world_state final : b2ContactListener, b2ContactFilter, b2DestructionList
     std::uint64_t matrix_seen = 0;
     int velocity_iterations = 8, position_iterations = 3;
     bool hold_limits_on = true;
-    float dead_fall_speed = 20;  // m/s; 0: no limit
-    bool sheds_aloft = true;     // the falling dead put their shapes away while clear
-    int shed_count = 0;          // bodies with their shapes away
+    float dead_fall_speed = 20;    // m/s; 0: no limit
+    bool sheds_aloft = true;       // the falling dead put their shapes away while clear
+    int shed_count = 0;            // bodies with their shapes away
     std::uint32_t pass_stamp = 0;  // marks the bodies each group pass has looked at
     std::uint32_t effect_stamp = 0;
     bool delivering = false;

@@ -103,22 +103,21 @@ TEST_F(dead_aloft_fixture, what_needs_the_shapes_brings_them_back_first) {
         const char* what;
         void (*act)(physics_fixture&, rigidbody&, physics_world&);
     };
-    for (row r : {
-             row{"a force", [](physics_fixture&, rigidbody& rb,
-                               physics_world&) { rb.add_force({0, 10}); }},
-             row{"a new mass", [](physics_fixture&, rigidbody& rb,
-                                  physics_world&) { rb.set_mass(3); }},
-             row{"a query", [](physics_fixture&, rigidbody& rb,
-                               physics_world& w) { w.overlap_point(rb.position()); }},
-             row{"a new layer",
-                 [](physics_fixture&, rigidbody& rb, physics_world&) {
-                     rb.owner().set_layer(physics_layers::enemy);
-                 }},
-             row{"no more parking", [](physics_fixture&, rigidbody& rb,
-                                       physics_world&) { rb.set_parks_when_asleep(false); }},
-             row{"shedding switched off", [](physics_fixture&, rigidbody&, physics_world& w) {
-                     w.set_sheds_shapes_aloft(false);
-                 }}}) {
+    for (row r :
+         {row{"a force",
+              [](physics_fixture&, rigidbody&rb, physics_world&) {
+                  rb.add_force({0, 10});
+              }},
+          row{"a new mass", [](physics_fixture&, rigidbody&rb, physics_world&) { rb.set_mass(3); }},
+          row{"a query", [](physics_fixture&, rigidbody&rb,
+                            physics_world&w) { w.overlap_point(rb.position()); }},
+          row{"a new layer", [](physics_fixture&, rigidbody&rb,
+                                physics_world&) { rb.owner().set_layer(physics_layers::enemy); }},
+          row{"no more parking", [](physics_fixture&, rigidbody&rb,
+                                    physics_world&) { rb.set_parks_when_asleep(false); }},
+          row{"shedding switched off", [](physics_fixture&, rigidbody&, physics_world&w) {
+                  w.set_sheds_shapes_aloft(false);
+              }}}) {
         SCOPED_TRACE(r.what);
         body().owner().set_layer(physics_layers::out2);
         body().set_parks_when_asleep(true);
