@@ -35,24 +35,6 @@ constexpr std::uint8_t retry_steps = 12;
 
 std::uint32_t bit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }
 
-// The box around a body's shapes in its own frame, or false when it has none.
-bool local_box(const b2Body* b, b2AABB& out) {
-    b2Transform identity;
-    identity.SetIdentity();
-    bool any = false;
-    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
-        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
-            b2AABB box;
-            f->GetShape()->ComputeAABB(&box, identity, i);
-            if (any)
-                out.Combine(box);
-            else
-                out = box;
-            any = true;
-        }
-    return any;
-}
-
 // A box in a body's frame, as a box in the world.
 b2AABB world_box(const b2Body* b, const b2AABB& local) {
     const b2Transform& xf = b->GetTransform();
@@ -146,6 +128,8 @@ void world_state::shed_clear_falls() {
     std::uint32_t moving = 0;
     bool moving_known = false;
     std::vector<b2Body*>& group = side_a;
+    b2Transform identity;
+    identity.SetIdentity();
     for (rigidbody* rb : bodies) {
         if (!rb || !rb->parks_when_asleep_ || rb->shed_ || rb->parked_ || !rb->body_) continue;
         if (rb->shed_wait_ > 0) {
@@ -165,7 +149,7 @@ void world_state::shed_clear_falls() {
             b2AABB lb;
             if (x == ground || !own || !own->parks_when_asleep_ || own->parked_ || own->shed_ ||
                 !x->IsAwake() || !x->IsEnabled() || x->GetType() != b2_dynamicBody ||
-                x->GetContactList() || !local_box(x, lb)) {
+                x->GetContactList() || !box_of_shapes(x, identity, lb)) {
                 may = false;
                 break;
             }

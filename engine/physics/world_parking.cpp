@@ -98,15 +98,12 @@ void world_state::end_returning() {
     returning_contacts.clear();
 }
 
-namespace {
-
-// The box around a body's shapes, or false when it has none.
-bool bounds_of(const b2Body* b, b2AABB& out) {
+bool box_of_shapes(const b2Body* b, const b2Transform& xf, b2AABB& out) {
     bool any = false;
     for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
         for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
             b2AABB box;
-            f->GetShape()->ComputeAABB(&box, b->GetTransform(), i);
+            f->GetShape()->ComputeAABB(&box, xf, i);
             if (any)
                 out.Combine(box);
             else
@@ -116,22 +113,21 @@ bool bounds_of(const b2Body* b, b2AABB& out) {
     return any;
 }
 
-}  // namespace
-
 void world_state::wake_parked_near(const b2Body* b) {
     b2AABB area;
     bool have_area = false;
     for (rigidbody* rb : bodies) {
         if (!rb || !rb->parked_ || !rb->body_) continue;
         if (!have_area) {
-            if (!bounds_of(b, area)) return;
+            if (!box_of_shapes(b, b->GetTransform(), area)) return;
             const b2Vec2 margin(b2_aabbExtension, b2_aabbExtension);
             area.lowerBound -= margin;
             area.upperBound += margin;
             have_area = true;
         }
         b2AABB box;
-        if (bounds_of(rb->body_, box) && b2TestOverlap(area, box)) rb->body_->SetAwake(true);
+        if (box_of_shapes(rb->body_, rb->body_->GetTransform(), box) && b2TestOverlap(area, box))
+            rb->body_->SetAwake(true);
     }
 }
 

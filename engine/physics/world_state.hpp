@@ -182,6 +182,9 @@ private:
     void deliver_side(const contact_event& e, bool a_side);
 };
 
+// The box around a body's shapes placed at xf, or false when it has none.
+bool box_of_shapes(const b2Body* b, const b2Transform& xf, b2AABB& out);
+
 // The Box2D filter data of a collider on a layer: the layer number rides in categoryBits,
 // and ShouldCollide reads it against the matrix (Box2D's own bits stop at 16 layers).
 inline b2Filter filter_for(int layer) {

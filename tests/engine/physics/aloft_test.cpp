@@ -20,14 +20,9 @@ landing drop(float height, float knock, bool shed) {
     scene s;
     physics_world world{s};
     world.set_sheds_shapes_aloft(shed);
-    object& g = s.create("ground");
-    g.set_layer(physics_layers::ground);
-    g.set_position(vec2{0, -0.5f});
-    g.add_component<box_collider>().set_size({60, 1});
-    auto& heard = g.add_component<recorder>();
-    object& doll = make_ragdoll(s, {0, height + 1.15f}, physics_layers::out2);
-    std::vector<rigidbody*> parts = doll.get_components_in_children<rigidbody>();
-    for (rigidbody* rb : parts) rb->set_parks_when_asleep(true);
+    dead_drop d = drop_dead_ragdoll(s, height);
+    auto& heard = d.ground->add_component<recorder>();
+    std::vector<rigidbody*>& parts = d.parts;
     s.step(s.clock().fixed_delta);
     parts.front()->add_angular_impulse(-knock);
     landing l;

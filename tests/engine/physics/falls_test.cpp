@@ -25,13 +25,7 @@ fall drop(float height, float knock, float fall_limit, masses m = masses::stickm
     scene s;
     physics_world world{s};
     world.set_dead_fall_speed(fall_limit);
-    object& g = s.create("ground");
-    g.set_layer(physics_layers::ground);
-    g.set_position(vec2{0, -0.5f});
-    g.add_component<box_collider>().set_size({60, 1});
-    object& doll = make_ragdoll(s, {0, height + 1.15f}, physics_layers::out2);
-    std::vector<rigidbody*> parts = doll.get_components_in_children<rigidbody>();
-    for (rigidbody* rb : parts) rb->set_parks_when_asleep(true);
+    std::vector<rigidbody*> parts = drop_dead_ragdoll(s, height).parts;
     if (m == masses::by_area)
         for (std::size_t i = 0; i < parts.size(); ++i)
             parts[i]->set_mass(ragdoll_parts[i].size.x * ragdoll_parts[i].size.y);

@@ -128,4 +128,21 @@ inline object& make_ragdoll(scene& where, vec2 at, int layer, object* holder = n
     return root;
 }
 
+// A dead ragdoll as the game leaves one, its feet `height` above a wide ground.
+struct dead_drop {
+    object* ground = nullptr;
+    std::vector<rigidbody*> parts;  // torso first
+};
+inline dead_drop drop_dead_ragdoll(scene& s, float height) {
+    dead_drop d;
+    d.ground = &s.create("ground");
+    d.ground->set_layer(physics_layers::ground);
+    d.ground->set_position(vec2{0, -0.5f});
+    d.ground->add_component<box_collider>().set_size({60, 1});
+    object& doll = make_ragdoll(s, {0, height + 1.15f}, physics_layers::out2);
+    d.parts = doll.get_components_in_children<rigidbody>();
+    for (rigidbody* rb : d.parts) rb->set_parks_when_asleep(true);
+    return d;
+}
+
 }  // namespace physics_test
