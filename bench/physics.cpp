@@ -7,7 +7,8 @@
 // ratio.
 //
 // Then the pile: 10 to 120 ragdolls as the game leaves its dead (every part on "out2", which
-// meets only the ground, and parked out of the pair search once asleep), beside the same
+// meets only the ground, out of the pair search while falling clear of it and parked out
+// of it once asleep), beside the same
 // castle and arrows: stacked in one column, all in the first step (the top of a column of 120
 // starts 62.5 m up; Box2D alone lands it 3.5 s later at 35 m/s, the engine, which holds the
 // dead to 20 m/s, 4.1 s later), spread in a row, or arriving one every other step at one

@@ -251,4 +251,5 @@ void world_state::take_back_near() {
         if (!whole || (meets & moving) || !clear_ahead(group, meets, keep_reach)) take_back(*rb);
     }
 }
+
 }  // namespace engine::physics_detail
