@@ -7,20 +7,19 @@
 // ratio.
 //
 // Then the pile: 10 to 120 ragdolls as the game leaves its dead (every part on "out2", which
-// meets only the ground, out of the pair search while falling clear of it and parked out
-// of it once asleep), beside the same
-// castle and arrows: stacked in one column, all in the first step (the top of a column of 120
-// starts 62.5 m up; Box2D alone lands it 3.5 s later at 35 m/s, the engine, which holds the
-// dead to 20 m/s, 4.1 s later), spread in a row, or arriving one every other step at one
-// spot 3 m up, as the dead fall at the wall. Reported per count and
-// arrangement: time per fixed step of the engine and of Box2D alone in the same run, their
-// ratio, the seconds the dead spent awake (summed over ragdolls), and the pairs Box2D alone
-// found and turned away per step: a step costs about the same per awake ragdoll, so the
-// awake seconds say how much of the growth is the physics of the fall itself (a taller column
-// falls from higher, for longer, and tumbles harder), and the refused pairs how much is the
-// broad phase pairing the awake dead in one spot with each other. Last, the growth from 60
-// to 120 stacked and arriving: seven rounds each run both counts on both sides back to
-// back, and the growth is the median of the rounds' ratios.
+// meets only the ground, out of the pair search while falling clear of it and parked out of
+// it once asleep), beside the same castle and arrows: stacked in one column, all in the
+// first step (the top of a column of 120 starts 62.5 m up; Box2D alone lands it 3.5 s later
+// at 35 m/s, the engine, which holds the dead to 20 m/s, 4.1 s later), spread in a row, or
+// arriving one every other step at one spot 3 m up, as the dead fall at the wall. Reported
+// per count and arrangement: time per fixed step of the engine and of Box2D alone in the
+// same run, their ratio, the seconds the dead spent awake (summed over ragdolls), and the
+// pairs Box2D alone found and turned away per step: a step costs about the same per awake
+// ragdoll, so the awake seconds say how much of the growth is the physics of the fall itself
+// (a taller column falls from higher, for longer, and tumbles harder), and the refused pairs
+// how much is the broad phase pairing the awake dead in one spot with each other. Last, the
+// growth from 60 to 120 stacked and arriving: seven rounds each run both counts on both
+// sides back to back, and the growth is the median of the rounds' ratios.
 
 #include "engine/physics/physics.hpp"
 
