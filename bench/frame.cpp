@@ -152,8 +152,8 @@ int run(const scenario& sc, const char* png = nullptr) {
         for (const engine::batch& b : screen->batches())
             if (b.index_count > 0) {
                 in_use.emplace(b.layer, b.texture);
-                const engine::clip_rect& c = b.clip;
-                with_clips.emplace(b.layer, b.texture, c.on, c.x, c.y, c.w, c.h);
+                const engine::clip_rect& clip = b.clip;
+                with_clips.emplace(b.layer, b.texture, clip.on, clip.x, clip.y, clip.w, clip.h);
             }
         pairs.push_back(static_cast<double>(in_use.size()));
         states.push_back(static_cast<double>(with_clips.size()));
