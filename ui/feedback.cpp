@@ -117,6 +117,10 @@ void feedback::take(const feel_note& n) {
         case feel_note::kind::lost: {
             const bool won = n.what == feel_note::kind::won;
             result_banner_ = won ? win_banner_ : lose_banner_;
+            // The result has the stage to itself: a head shot that decided it is not written
+            // over the word.
+            if (engine::object* h = head_banner_.get()) h->set_active(false);
+            head_left_ = 0;
             banner(result_banner_);
             // Until the result panel comes, half a second of game time later. The moment
             // keeps its speed: whoever waits for the result in real time (a script, a test)

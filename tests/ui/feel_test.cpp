@@ -345,6 +345,18 @@ TEST_F(feel_world, the_deciding_kill_says_victory_until_the_panel_comes) {
     EXPECT_DOUBLE_EQ(engine::time::scale(), 1);
 }
 
+TEST_F(feel_world, a_head_shot_that_decides_the_level_gives_way_to_victory) {
+    play(1);
+    king::currentLevelMaxEnemys = 1;
+    feel::note({feel_note::kind::kill, {0, 0}, 5, true});
+    step();
+    ASSERT_TRUE(part("feedback/headshot").active_in_hierarchy());
+    enemy().take_damage(1000);
+    step();
+    EXPECT_TRUE(part("feedback/victory").active_in_hierarchy());
+    EXPECT_FALSE(part("feedback/headshot").active_in_hierarchy()) << "not written over it";
+}
+
 TEST_F(feel_world, the_guards_fall_says_defeat) {
     play(1);
     dynamic_cast<unit*>(king::currentGuard.get())->take_damage(1000);
