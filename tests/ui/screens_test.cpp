@@ -555,7 +555,7 @@ TEST_F(screens, the_built_in_player_taps_what_a_person_would) {
         {{b("3"), b("4"), b("arrow_left"), b("arrow_right")}, "4", true},
         {{b("levels"), b("retry"), b("next")}, "next"},
         {{b("levels"), b("retry"), b("next", false)}, "retry"},
-        {{b("resume"), b("shop"), b("quit")}, "resume"},
+        {{b("settings"), b("resume"), b("shop"), b("quit")}, "resume"},
         {{b("pause")}, ""},
     };
     for (const auto& c : cases)
@@ -611,6 +611,27 @@ TEST_F(screens, the_settings_button_opens_the_settings_screen_and_hides_without_
     engine::object& copy = engine::instantiate(settings, settings.parent());
     step();
     EXPECT_FALSE(copy.active_self());
+}
+
+TEST_F(screens, the_pause_panel_opens_the_settings_and_stays_paused_under_them) {
+    king::playLevel(1);
+    step();
+    king::_pause();
+    step();
+    engine::object* gear = screen("form_status").find("paused/panel/settings");
+    ASSERT_NE(gear, nullptr);
+    ASSERT_TRUE(gear->active_in_hierarchy());
+    tap(*gear);
+    engine::object& box = screen("form_settings");
+    ASSERT_TRUE(box.active_in_hierarchy());
+    step(30);
+    EXPECT_TRUE(king::isPause);
+    EXPECT_EQ(engine::time::scale(), 0.0);
+    tap(*box.find("panel/close"));
+    step();
+    EXPECT_FALSE(box.active_in_hierarchy());
+    EXPECT_TRUE(king::isPause) << "back to the pause, not to the battle";
+    EXPECT_TRUE(screen("form_status").find("paused")->active_in_hierarchy());
 }
 
 TEST_F(screens, the_settings_button_opens_the_sound_settings_which_save_each_tap) {
