@@ -64,8 +64,15 @@ const scenario scenarios[] = {
     {"spells", "spells_preview", 0, 10, "the spells preview scene, 10 s"},
     {"menu", "main", 0, 5, "the main menu, 5 s"},
     {"demo", "demo", 0, 5, "the demo scene, 5 s"},
-    {"hud", "main", 1, 6, "the HUD over level 1, nobody playing, 6 s", -1},
-    {"pause", "main", 1, 4, "level 1 paused", -1, [] { game::king::_pause(); }, 2},
+    // The first swordsman's card comes up at once; a player reads it and taps its OK first.
+    {"hud", "main", 1, 6, "the HUD over level 1, nobody playing, 6 s", -1,
+     [] { game::king::local->_okEnemy(); }, 1},
+    {"pause", "main", 1, 4, "level 1 paused", -1,
+     [] {
+         game::king::local->_okEnemy();
+         game::king::_pause();
+     },
+     2},
     {"levels", "main", 0, 3, "the level list", 1, [] { show(screen::form_levels); }, 1},
     {"win", "main", 1, 900, "the win panel after level 1, built-in player at skill 1", 1, nullptr,
      0, true},
