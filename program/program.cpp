@@ -13,6 +13,7 @@
 #include "contracts/gain.hpp"
 #include "contracts/static_state.hpp"
 #include "contracts/unit_contract.hpp"
+#include "engine/assets/assets.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/physics.hpp"
@@ -122,15 +123,34 @@ bool select_for_run(const std::string& wanted, std::string& error) {
     return true;
 }
 
-// A comma-separated list of items, each selected in its own group.
-bool select_all_for_run(const std::string& list, std::string& error) {
+// Calls `each` on every entry of a comma-separated list, up to the first that fails.
+template <class F>
+bool all_of_list(const std::string& list, F each) {
     std::size_t from = 0;
     while (from <= list.size()) {
         auto comma = std::min(list.find(',', from), list.size());
-        if (comma > from && !select_for_run(list.substr(from, comma - from), error)) return false;
+        if (comma > from && !each(list.substr(from, comma - from))) return false;
         from = comma + 1;
     }
     return true;
+}
+
+// A comma-separated list of items, each selected in its own group.
+bool select_all_for_run(const std::string& list, std::string& error) {
+    return all_of_list(list,
+                       [&](const std::string& wanted) { return select_for_run(wanted, error); });
+}
+
+// Without a level nothing is selected, but a name the catalogue does not have is still a
+// mistake worth saying, not a run that quietly ignores it.
+bool all_in_catalogue(const std::string& list, std::string& error) {
+    return all_of_list(list, [&](const std::string& wanted) {
+        const std::string name = wanted.substr(0, wanted.find(':'));
+        for (const std::string& path : engine::assets::list("items"))
+            if (path == "items/" + name) return true;
+        error = "no catalogue item \"" + name + "\"";
+        return false;
+    });
 }
 
 }  // namespace
@@ -146,10 +166,12 @@ void rehearse_with(engine::scene& s, const std::string& name) {
 
 bool boot(engine::scene& s, const boot_options& options, std::string& error) {
     if (!options.item.empty()) {
-        if (!options.level)
+        if (!options.level) {
+            if (!all_in_catalogue(options.item, error)) return false;
             rehearse_with(s, options.item);
-        else if (!select_all_for_run(options.item, error))
+        } else if (!select_all_for_run(options.item, error)) {
             return false;
+        }
     }
     if (!options.test_level.empty() && options.level)
         level::play_instead(*options.level, "test_levels/" + options.test_level);

@@ -88,13 +88,27 @@ TEST(test_level_option, plays_the_parade_in_place_of_a_campaign_level) {
 }
 
 TEST(item_option, an_unknown_item_gets_one_line_and_exit_code_2) {
-    auto r = run_program("--headless --level 1 --item bow-nothing", "", output::both);
-    EXPECT_EQ(r.status, 2);
-    // The log's start-up lines may come first; the complaint is the one line of its own.
-    const std::string complaint = "arrowkeep: no catalogue item \"bow-nothing\"\n";
-    ASSERT_GE(r.out.size(), complaint.size()) << r.out;
-    EXPECT_EQ(r.out.substr(r.out.size() - complaint.size()), complaint);
-    EXPECT_EQ(r.out.find("arrowkeep:"), r.out.size() - complaint.size()) << r.out;
+    struct item_case {
+        const char* option;
+        const char* unknown;
+    };
+    const item_case items[] = {{"bow-nothing", "bow-nothing"},
+                               {"bow-fire,bow-nothing:2", "bow-nothing"},
+                               {"../scenes/main", "../scenes/main"}};
+    // In a level, on the menu and in a preview scene alike.
+    for (const char* where : {"--level 1", "", "--scene spells_preview"}) {
+        for (const auto& c : items) {
+            auto r = run_program(std::string("--headless ") + where + " --item " + c.option, "",
+                                 output::both);
+            EXPECT_EQ(r.status, 2) << where << " " << c.option;
+            // The log's start-up lines may come first; the complaint is the one line of its own.
+            const std::string complaint =
+                std::string("arrowkeep: no catalogue item \"") + c.unknown + "\"\n";
+            ASSERT_GE(r.out.size(), complaint.size()) << r.out;
+            EXPECT_EQ(r.out.substr(r.out.size() - complaint.size()), complaint);
+            EXPECT_EQ(r.out.find("arrowkeep:"), r.out.size() - complaint.size()) << r.out;
+        }
+    }
 }
 
 TEST(item_option, the_triggers_are_counted_in_the_report) {
