@@ -118,6 +118,10 @@ public:
     static void setGold(int i);
     static void setUnlockedLevel(int i);
     static void setNoAds(int value);
+    // The most stars level `level` has been won with, 0 while it never was; a win with more
+    // stars than before keeps the new count.
+    static int levelBestStars(int level);
+    static void recordLevelStars(int level, int stars);
     static bool noAds() { return false; }
     static void noAds(bool) {}
 

@@ -167,6 +167,7 @@ void king::delcareWin() {
     results.push_back(
         {currentLevel, true, currentLevelStarCount(), goldEarned(), gold, castle_left()});
     adTimer += info::i().aDS_Show_Set.win;
+    recordLevelStars(currentLevel, currentLevelStarCount());
     if (unlockedLevel < maxLevels) setUnlockedLevel(unlockedLevel + 1);
     currentAdName = "bon";
     if (engine::random::value() < meta::obj().precentToShowSkipLevel) {

@@ -15,6 +15,8 @@ struct prefKeys {
     static constexpr const char* itemUpgrade = "it_";
     static constexpr const char* itemSelected = "select_";
     static constexpr const char* itemAnnounced = "ni";
+    // Per level, followed by its number: the most stars it has been won with.
+    static constexpr const char* levelStars = "stars_";
 };
 
 }  // namespace game

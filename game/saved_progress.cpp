@@ -1,7 +1,9 @@
-// The player's progress in the key-value store: gold, unlocked level, the no-ads flag. Every
-// change is written through at once; gold and level are also offered to the leaderboard.
+// The player's progress in the key-value store: gold, unlocked level, the no-ads flag and the
+// best stars of each level won. Every change is written through at once; gold and level are
+// also offered to the leaderboard.
 
 #include <algorithm>
+#include <string>
 
 #include "contracts/info.hpp"
 #include "contracts/services.hpp"
@@ -75,6 +77,17 @@ void king::setNoAds(int value) {
         services.UnlockAchievement(ServicesConsts::achievement_membership);
     store().set(prefKeys::noAds, value);
     services::screens().refresh_all_shown();
+}
+
+namespace {
+std::string stars_key(int level) { return prefKeys::levelStars + std::to_string(level); }
+}  // namespace
+
+int king::levelBestStars(int level) { return std::clamp(store().get(stars_key(level), 0), 0, 3); }
+
+void king::recordLevelStars(int level, int stars) {
+    stars = std::clamp(stars, 0, 3);
+    if (stars > levelBestStars(level)) store().set(stars_key(level), stars);
 }
 
 void king::_trophy() {

@@ -55,6 +55,10 @@ void form_levels::init() {
         it.button = component_of<engine::ui_button>(&copy);
         it.text = label_under(&copy);
         it.lock = engine::handle<engine::object>(copy.find_child("lock"));
+        it.stars = engine::handle<engine::object>(copy.find_child("stars"));
+        for (std::size_t k = 0; k < it.gold.size(); ++k)
+            it.gold[k] = engine::handle<engine::object>(
+                copy.find("stars/" + std::to_string(k + 1) + "/gold"));
         set_text(it.text, std::to_string(target));
         if (engine::ui_button* b = it.button.get())
             b->add_listener([target] {
@@ -136,6 +140,10 @@ void form_levels::refresh() {
         bool open = king::unlockedLevel >= it.target;
         if (engine::ui_button* b = it.button.get()) b->interactable = open;
         set_active(it.lock.get(), !open);
+        const int best = king::levelBestStars(it.target);
+        set_active(it.stars.get(), best > 0);
+        for (std::size_t k = 0; k < it.gold.size(); ++k)
+            set_active(it.gold[k].get(), static_cast<int>(k) < best);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The level list: one button per level asset, paged in three stages; a level can be started
-// once it is unlocked.
+// once it is unlocked, and a level won shows the most stars it was won with.
 
 #include <array>
 #include <memory>
@@ -29,6 +29,9 @@ public:
         engine::handle<engine::ui_button> button;
         engine::handle<engine::ui_text> text;
         engine::handle<engine::object> lock;  // shown while the level is locked, if present
+        // The row of stars under a level once won, and the gold star of each of its places.
+        engine::handle<engine::object> stars;
+        std::array<engine::handle<engine::object>, 3> gold;
     };
 
     int selectedStage = 0;

@@ -27,6 +27,7 @@
 #include "game/king.hpp"
 #include "game/screen_reader.hpp"
 #include "pool/sound_settings.hpp"
+#include "program/program.hpp"
 #include "support/shipped_scene.hpp"
 #include "ui/form_levels.hpp"
 #include "ui/form_lose.hpp"
@@ -38,6 +39,7 @@
 #include "ui/market_screens.hpp"
 #include "ui/screens_links.hpp"
 #include "ui/ui_icon.hpp"
+#include "units/unit.hpp"
 
 using namespace game;
 
@@ -128,6 +130,54 @@ TEST_F(screens, the_level_list_locks_levels_beyond_the_unlocked_one_and_pages_th
     // A tap on a locked level goes nowhere.
     tap(levels->levels[3].button->owner());
     EXPECT_EQ(king::currentLevel, 0);
+}
+
+// With the program's own services, so a level has its castle, guard and bow.
+class played_screens : public screens {
+protected:
+    void install() override { install_services(); }
+};
+
+TEST_F(played_screens, a_won_level_shows_the_most_stars_it_was_won_with_on_the_level_list) {
+    struct win_case {
+        int level;
+        float castle_lost;  // the share of the castle's health lost before the win
+        int hits;           // of ten shots
+        int best;           // the level's stars on the list afterwards
+    };
+    const win_case wins[] = {
+        {1, 0, 0, 2},     // castle whole, no accuracy
+        {1, 0.5f, 0, 2},  // one star now: the better result stays
+        {1, 0, 10, 3},    // three now
+        {2, 0.5f, 0, 1},  // another level keeps its own
+    };
+    for (const auto& c : wins) {
+        king::playLevel(c.level);
+        step();
+        auto* castle = dynamic_cast<unit*>(king::currentCastle.get());
+        ASSERT_NE(castle, nullptr);
+        if (c.castle_lost > 0) castle->take_damage(castle->max_health * c.castle_lost);
+        king::totalShootedArrows() = 10;
+        king::totalHitArrow() = c.hits;
+        king::delcareWin();
+        step();
+        EXPECT_EQ(king::levelBestStars(c.level), c.best) << "level " << c.level;
+    }
+    EXPECT_EQ(king::levelBestStars(3), 0) << "never won";
+
+    king::playLevel(0);
+    step();
+    king::local->_levels();
+    step();
+    auto* levels = form::getForm<form_levels>();
+    for (int level : {1, 2, 3}) {
+        const auto& it = levels->levels[static_cast<std::size_t>(level - 1)];
+        const int best = king::levelBestStars(level);
+        EXPECT_EQ(it.stars->active_in_hierarchy(), best > 0) << "level " << level;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(it.gold[static_cast<std::size_t>(k)]->active_self(), k < best)
+                << "level " << level << ", star " << k + 1;
+    }
 }
 
 TEST_F(screens, each_stage_page_shows_its_own_levels_whole) {
