@@ -69,11 +69,12 @@ feedback::rising& feedback::next_text() {
     return r;
 }
 
-void feedback::say(engine::vec2 at, const std::string& text, float size, engine::color c,
-                   float life, float rise) {
+feedback::rising& feedback::say(engine::vec2 at, const std::string& text, float size,
+                                engine::color c, float life, float rise) {
     rising& r = next_text();
+    r.gold = 0;
     engine::world_text* t = r.text.get();
-    if (!t) return;
+    if (!t) return r;
     // A little sideways spread, the same every run, so numbers of one volley do not stack.
     float spread = static_cast<float>(static_cast<int>((jitter_++ * 5u) % 7u) - 3) * 0.15f;
     r.from = at + engine::vec2{spread, 0};
@@ -86,6 +87,26 @@ void feedback::say(engine::vec2 at, const std::string& text, float size, engine:
     t->color = c;
     t->owner().set_position(r.from);
     t->owner().set_active(true);
+    return r;
+}
+
+void feedback::say_gold(engine::vec2 at, int gold) {
+    constexpr float life = 1.3f;
+    for (rising& r : texts_) {
+        engine::world_text* t = r.text.get();
+        if (r.gold <= 0 || !t || r.age >= r.life || r.age - r.joined_at > gold_join_seconds)
+            continue;
+        if (engine::distance(r.from, at) > gold_join_reach) continue;
+        // One number for the lot, readable for as long again as a new one.
+        r.gold += gold;
+        r.joined_at = r.age;
+        r.life = r.age + life;
+        t->text = "+" + std::to_string(r.gold);
+        return;
+    }
+    rising& r = say(at, "+" + std::to_string(gold), 1.1f, gold_color, life, 1.2f);
+    r.gold = gold;
+    r.joined_at = 0;
 }
 
 void feedback::take(const feel_note& n) {
@@ -99,11 +120,7 @@ void feedback::take(const feel_note& n) {
                     1.6f);
             break;
         case feel_note::kind::kill:
-            if (n.amount > 0) {
-                std::string gold = "+";
-                gold += std::to_string(static_cast<int>(n.amount));
-                say(n.at + engine::vec2{0, 2.3f}, gold, 1.1f, gold_color, 1.3f, 1.2f);
-            }
+            if (n.amount > 0) say_gold(n.at + engine::vec2{0, 2.3f}, static_cast<int>(n.amount));
             if (n.head) {
                 banner(head_banner_);
                 head_left_ = banner_seconds;

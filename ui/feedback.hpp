@@ -1,6 +1,7 @@
 #pragma once
 // What a player reads without reading: the damage of every hit rising from where the arrow
-// struck (head shots bigger, in red, with a "!"), "+N" gold rising from every kill, a
+// struck (head shots bigger, in red, with a "!"), "+N" gold rising from every kill (kills that
+// come together in one place, as a spell's or a volley's, add up in one number), a
 // "HEAD SHOT!" that holds still on screen for a moment with a short slow motion, and at the
 // level's deciding death "Victory!" with fireworks or "Defeat" until the result panel comes.
 //
@@ -33,6 +34,9 @@ public:
     static constexpr float head_shot_slow_seconds = 0.4f;  // real time
     static constexpr float head_shot_rest = 4.0f;          // real seconds before the next one
     static constexpr float banner_seconds = 1.2f;
+    // A kill's gold joins a gold text risen from this near, this soon after its last kill.
+    static constexpr float gold_join_reach = 2.5f;     // world units
+    static constexpr float gold_join_seconds = 0.35f;  // real time
 
     // One rising text.
     struct rising {
@@ -41,6 +45,8 @@ public:
         float rise = 1.5f;  // world units per second
         float age = 0, life = 0;
         engine::color color;
+        int gold = 0;         // the gold it shows, 0 for a damage number
+        float joined_at = 0;  // its age at the last kill it took in
     };
 
     const std::array<rising, rising_texts>& texts() const { return texts_; }
@@ -51,8 +57,9 @@ public:
 private:
     void take(const feel_note& n);
     rising& next_text();
-    void say(engine::vec2 at, const std::string& text, float size, engine::color c, float life,
-             float rise);
+    rising& say(engine::vec2 at, const std::string& text, float size, engine::color c, float life,
+                float rise);
+    void say_gold(engine::vec2 at, int gold);
     // Shows a banner with a pop; step_banner holds it, then fades it over its last moment.
     void banner(const engine::handle<engine::object>& b);
     void slow_down(float scale, float seconds);

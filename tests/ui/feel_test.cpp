@@ -283,6 +283,33 @@ TEST_F(feel_world, a_kill_rises_its_gold_and_sounds_a_coin) {
     EXPECT_TRUE(shown_texts().empty()) << "risen and gone";
 }
 
+TEST_F(feel_world, kills_that_come_together_add_up_their_gold_in_one_number) {
+    play(1);
+    auto kill = [](engine::vec2 at, int gold) {
+        feel::note({feel_note::kind::kill, at, static_cast<float>(gold), false});
+    };
+    auto sorted_texts = [&] {
+        auto t = shown_texts();
+        std::sort(t.begin(), t.end());
+        return t;
+    };
+    // Three in one place in one moment, one far off.
+    kill({10, 0}, 2);
+    kill({10.5f, 0.3f}, 3);
+    kill({30, 0}, 4);
+    step();
+    kill({9.6f, 0}, 5);
+    step();
+    EXPECT_EQ(sorted_texts(), (std::vector<std::string>{"+10", "+4"}));
+    // Later than the joining moment, the next kill there has a number of its own.
+    step(static_cast<int>(feedback::gold_join_seconds * 60) + 2);
+    kill({10, 0}, 2);
+    step();
+    EXPECT_EQ(sorted_texts(), (std::vector<std::string>{"+10", "+2", "+4"}));
+    step(180);
+    EXPECT_TRUE(shown_texts().empty()) << "all risen and gone";
+}
+
 TEST_F(feel_world, hits_show_their_damage_head_shots_marked) {
     play(1);
     feel::note({feel_note::kind::hit, {0, 0}, 1.5f, false});
