@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "ads/ads_register.hpp"
 #include "ads/king_ads.hpp"
@@ -144,10 +145,10 @@ bool select_all_for_run(const std::string& list, std::string& error) {
 // Without a level nothing is selected, but a name the catalogue does not have is still a
 // mistake worth saying, not a run that quietly ignores it.
 bool all_in_catalogue(const std::string& list, std::string& error) {
+    const std::vector<std::string> items = engine::assets::list("items");
     return all_of_list(list, [&](const std::string& wanted) {
         const std::string name = wanted.substr(0, wanted.find(':'));
-        for (const std::string& path : engine::assets::list("items"))
-            if (path == "items/" + name) return true;
+        if (std::find(items.begin(), items.end(), "items/" + name) != items.end()) return true;
         error = "no catalogue item \"" + name + "\"";
         return false;
     });

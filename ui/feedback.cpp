@@ -73,6 +73,7 @@ feedback::rising& feedback::say(engine::vec2 at, const std::string& text, float 
                                 engine::color c, float life, float rise) {
     rising& r = next_text();
     r.gold = 0;
+    r.joined_at = 0;
     engine::world_text* t = r.text.get();
     if (!t) return r;
     // A little sideways spread, the same every run, so numbers of one volley do not stack.
@@ -104,9 +105,7 @@ void feedback::say_gold(engine::vec2 at, int gold) {
         t->text = "+" + std::to_string(r.gold);
         return;
     }
-    rising& r = say(at, "+" + std::to_string(gold), 1.1f, gold_color, life, 1.2f);
-    r.gold = gold;
-    r.joined_at = 0;
+    say(at, "+" + std::to_string(gold), 1.1f, gold_color, life, 1.2f).gold = gold;
 }
 
 void feedback::take(const feel_note& n) {
