@@ -11,6 +11,7 @@
 #include "contracts/level.hpp"
 #include "contracts/meta.hpp"
 #include "engine/assets/assets.hpp"
+#include "game/king.hpp"
 
 namespace game {
 
@@ -22,7 +23,18 @@ void check_info(std::string_view path) {
     const nlohmann::json* doc = engine::assets::record(path);
     if (!doc) return;
     engine::load_context ctx(file_of(path));
-    info::read(*doc, ctx);
+    info config = info::read(*doc, ctx);
+    // A gift pays what its button on the menu promises.
+    struct gift {
+        const char* label;
+        int pays;
+        const char* field;
+    };
+    for (const gift& g : {gift{king::giftLabel, config.giftReward, "/giftReward"},
+                          gift{king::gift2Label, config.gift2, "/gift2"}})
+        if (king::promisedGold(g.label) != g.pays)
+            ctx.error_at(g.field, "pays " + std::to_string(g.pays) +
+                                      " but the menu's offer reads \"" + g.label + "\"");
 }
 
 void check_meta(std::string_view path) {

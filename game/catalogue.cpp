@@ -1,8 +1,11 @@
 // The catalogue of the controller: loading every item with its saved count, selection and
 // upgrade, and the three operations that change them (each change is stored at once).
 
+#include <algorithm>
 #include <exception>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
 
 #include "contracts/info.hpp"
 #include "contracts/services.hpp"
@@ -45,8 +48,11 @@ std::shared_ptr<itemType> load_item(const std::string& path) {
     it->currentUpgrade(it->default_upgrade);
     if (it->group == item_groups::UNIT) it->unitTemplate = "units/" + asset_name;
     it->isNew = !store().has(key(prefKeys::itemAnnounced, *it));
+    // A stored step outside the item's steps (a damaged or edited store) is taken as the
+    // nearest one the upgrade box can show and sell from.
     if (store().has(key(prefKeys::itemUpgrade, *it)))
-        it->currentUpgrade(store().get(key(prefKeys::itemUpgrade, *it)));
+        it->currentUpgrade(std::clamp(store().get(key(prefKeys::itemUpgrade, *it)), 0,
+                                      static_cast<int>(it->upgradeConfig->steps.size())));
     if (store().has(key(prefKeys::itemCount, *it)))
         it->currentCount = store().get(key(prefKeys::itemCount, *it));
     if (store().has(key(prefKeys::itemSelected, *it)))
@@ -63,19 +69,45 @@ std::shared_ptr<itemType> load_item(const std::string& path) {
         steps[k].cost = config.bowUpgradesCosts[k];
     return it;
 }
+
+// A level needs a castle, a guard on it and a bow in his hands. A store that selects none of
+// a group (damaged, or edited by hand) would give a level that never ends: the item the
+// catalogue selects by default is taken again, said in one line and stored.
+void select_defaults_where_none() {
+    const std::pair<item_groups, const char*> needed[] = {{item_groups::castle, "castle"},
+                                                          {item_groups::guard, "guard"},
+                                                          {item_groups::weabon, "bow"}};
+    for (auto [group, what] : needed) {
+        std::shared_ptr<itemType> fallback;
+        bool any = false;
+        for (const auto& it : king::items) {
+            if (it->group != group) continue;
+            any = any || it->selected;
+            if (!fallback && it->default_selected) fallback = it;
+        }
+        if (any || !fallback) continue;
+        engine::log::warning(std::string("the saved progress selects no ") + what + ": " +
+                             fallback->name + " is selected again");
+        fallback->selected = true;
+        store().set(key(prefKeys::itemSelected, *fallback), 1);
+    }
+}
 }  // namespace
 
 void king::loadItems() {
     items.clear();
     for (const std::string& path : engine::assets::list("items"))
         if (auto it = load_item(path)) items.push_back(std::move(it));
+    select_defaults_where_none();
 }
 
 void king::setItemCount(itemType& it, int i) {
     store().set(key(prefKeys::itemCount, it), i);
     it.currentCount = i;
     services::screens().refresh_all_shown();
-    if (it.group == item_groups::weabon) setSelectedItem(it, true);
+    // A bought bow or background is what the player wants to see at once.
+    if (it.group == item_groups::weabon || it.group == item_groups::background)
+        setSelectedItem(it, true);
 }
 
 void king::setItemUpg(itemType& it, int i) {

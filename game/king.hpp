@@ -6,6 +6,7 @@
 // navigation buttons.
 
 #include <any>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +31,15 @@ namespace game {
 class gain;
 class _Gameo;
 class unit_contract;
+
+// a + b held within what an int counts: gold and the level's counters stop at the top (or
+// the bottom) instead of wrapping round, whatever a damaged or edited store holds.
+inline int add_saturated(int a, long long b) {
+    long long sum = static_cast<long long>(a) + b;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
 
 class king : public engine::behaviour {
 public:
@@ -85,6 +95,12 @@ public:
     static std::vector<spent> purchases, upgrades;
     // Set while setSelectedItem deselects the other items of a group.
     static bool _selected_come_from_local;
+    // The main menu's two gift offers as their button reads; each pays the gold it promises
+    // (`giftReward` and `gift2` of the info asset, which the asset check holds to them).
+    static constexpr const char* giftLabel = "+150 gift";
+    static constexpr const char* gift2Label = "+300! gift";
+    // The gold an offer's label promises: the number after its "+".
+    static int promisedGold(std::string_view label);
 
     // The three rewarded-offer buttons (their first text label carries the offer).
     engine::handle<engine::object> gift, bonus, ski;

@@ -68,6 +68,15 @@ float castle_left() {
 
 }  // namespace
 
+int king::promisedGold(std::string_view label) {
+    int gold = 0;
+    for (std::size_t k = label.find('+') + 1; k > 0 && k < label.size(); ++k) {
+        if (label[k] < '0' || label[k] > '9') break;
+        gold = gold * 10 + (label[k] - '0');
+    }
+    return gold;
+}
+
 void king::playLevel(int i) {
     if (i < 0 || i > maxLevels) return;
     currentGlobalLevelID = static_cast<int>(static_cast<std::uint32_t>(engine::random::next_u64()));
@@ -87,6 +96,13 @@ void king::playLevel(int i) {
         if (_Gameo* marker = g.get()) engine::destroy(marker->owner());
     _Gameos = {};
     isRemoveAllGameos = false;
+    // The castle and the guard of the level being left go with it: the selected items below
+    // build the new level's whole, and a castle placed while one still stands would take over
+    // its damage.
+    for (engine::handle<unit_contract>* standing : {&currentCastle, &currentGuard}) {
+        if (unit_contract* u = standing->get()) u->owner_scene().destroy_now(u->owner());
+        standing->reset();
+    }
 
     currentLevelInfo = level::load(i);
     if (currentLevelInfo) {
@@ -102,10 +118,10 @@ void king::playLevel(int i) {
     isPause = false;
 
     if (i <= 0) {
-        if (king* k = controller()) set_label(k->gift, "+150 gift");
+        if (king* k = controller()) set_label(k->gift, giftLabel);
         currentAdName = "gift";
         if (engine::random::value() < meta::obj().precentToShowGift2) {
-            if (king* k = controller()) set_label(k->gift, "+300! gift");
+            if (king* k = controller()) set_label(k->gift, gift2Label);
             currentAdName = "gift2";
         }
         isGame = false;
@@ -143,7 +159,7 @@ void king::gainInstance(gain& g) {
             feel::note({feel_note::kind::lost, at});
         }
     } else {
-        currentKilled() += 1;
+        currentKilled() = add_saturated(currentKilled(), 1);
         if (u) currentLevelStatics.killsByKind[u->owner().name()] += 1;
         setGoldGain(g.gold_on_kill);
         services::sound().play("coin");
@@ -178,7 +194,7 @@ void king::delcareWin() {
     }
     refresh(screen::form_status);
     if (done(services::screens().show(screen::form_win))) refresh(screen::form_win);
-    setGold(gold + (currentLevelInfo ? currentLevelInfo->bonus : 0));
+    setGold(add_saturated(gold, currentLevelInfo ? currentLevelInfo->bonus : 0));
     send_effect("win");
     if (currentLevel > 32) create_effect("effects/firew", nullptr);
     services::sound().play("stars" + std::to_string(currentLevelStarCount()));

@@ -1,11 +1,14 @@
 #include "game/player_control.hpp"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "contracts/data.hpp"
 #include "contracts/info.hpp"
 #include "contracts/item_type.hpp"
+#include "contracts/weabon.hpp"
 #include "engine/anim/anim_controller.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
@@ -39,7 +42,19 @@ engine::object* create_unit(const std::string& name) {
 }
 
 void apply_castle(itemType& i) {
-    if (castle* old = current_castle()) destroy_now(old->owner());
+    // A castle chosen while one stands (in the market during a level) takes over the share
+    // of health the standing one had left; a level start has removed the old one already,
+    // so every level begins with a whole castle.
+    // The enemies that were after the old castle go after the new one, and the guard
+    // moves up onto it.
+    std::optional<float> share;
+    std::vector<engine::handle<weabon>> besiegers;
+    if (castle* old = current_castle()) {
+        share = old->current_health;
+        for (weabon* w : old->owner_scene().find_all<weabon>())
+            if (w->target.get() == old) besiegers.emplace_back(w);
+        destroy_now(old->owner());
+    }
     king::currentCastle.reset();
     engine::object* o = create_unit(i.name);
     castle* c = o ? o->get_component<castle>() : nullptr;
@@ -54,6 +69,14 @@ void apply_castle(itemType& i) {
     bounds own = c->bounds();
     engine::vec3 corner = world.center - world.extents + own.extents - c->diff();
     o->set_position(engine::vec3{corner.x, corner.y, o->position().z});
+    if (!share) return;
+    if (*share < c->current_health) c->change_health(*share);
+    for (auto& h : besiegers)
+        if (weabon* w = h.get()) w->target = engine::handle<unit>(c);
+    if (man* guard = current_guard(); guard && !guard->is_killed) {
+        engine::vec3 spawn = c->player_spawn_point();
+        guard->owner().set_position(engine::vec3{spawn.x, spawn.y, guard->owner().position().z});
+    }
 }
 
 void apply_guard(itemType& i) {
@@ -98,7 +121,8 @@ void apply_weapon(itemType& i) {
 
     guard->subPlayerBowConfig = config_of(i);
     guard->reload = std::max(0.0f, i.bowCofig.newReloadTime);
-    guard->damage += i.bowCofig.arrowDamage;
+    if (!guard->ownDamage) guard->ownDamage = guard->damage;
+    guard->damage = *guard->ownDamage + i.bowCofig.arrowDamage;
 
     if (auto dash = i.name.find('-'); dash != std::string::npos) {
         auto end = i.name.find('-', dash + 1);

@@ -16,8 +16,8 @@ namespace game {
 namespace ms = market_screens;
 
 void king::setGoldGain(int i) {
-    goldEarned() += i;
-    gold += i;
+    goldEarned() = add_saturated(goldEarned(), i);
+    gold = add_saturated(gold, i);
     services::screens().refresh_all_shown();
 }
 
@@ -48,7 +48,7 @@ void king::_confirmPurchase() {
     setItemCount(*item, 1);
     purchases.push_back({item->name, item->cost, 0, engine::time::get().real_time()});
     dontReportThisGold = true;
-    gold -= item->cost;
+    gold = add_saturated(gold, -static_cast<long long>(item->cost));
     setGold(gold);
     dontReportThisGold = false;
     currentOpenedItem = nullptr;
@@ -70,7 +70,7 @@ void king::_upgradeCurrentItem() {
         ms::tip("not enough coins");
         return;
     }
-    setGold(gold - price);
+    setGold(add_saturated(gold, -static_cast<long long>(price)));
     ms::tip("yes upgrade complete!!");
     adTimer += info::i().aDS_Show_Set.upgradeItem;
     setItemUpg(*item, u + 1);

@@ -7,6 +7,7 @@
 
 #include "contracts/info.hpp"
 #include "contracts/services.hpp"
+#include "engine/log/log.hpp"
 #include "engine/store/prefs.hpp"
 #include "game/game_services.hpp"
 #include "game/king.hpp"
@@ -34,6 +35,12 @@ void king::loadGold() {
             if (!got.empty()) gold = got.front().value;
         });
     gold = load_or_create(prefKeys::gold, info::i().defaultGold);
+    // No play spends below nothing: a negative gold is a damaged or edited store.
+    if (gold < 0) {
+        engine::log::warning("the saved gold is below 0 (" + std::to_string(gold) +
+                             "): it is taken as 0");
+        gold = 0;
+    }
 }
 
 void king::loadUnlockedLevel() {

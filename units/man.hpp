@@ -64,6 +64,10 @@ public:
     std::vector<engine::handle<engine::collider>> disabledColliders;
     std::array<engine::vec3, part_count> originComplexes;
     std::vector<engine::handle<engine::collider>> colliders;
+    // The damage the stickman's own asset gives, before a bow adds to it: the player set-up
+    // keeps it here the first time it hands the guard a bow and rebuilds the damage from it
+    // for every bow after, so upgrades and bow changes in a level never add up.
+    std::optional<float> ownDamage;
 
     bool physicsApplied() const { return physicsApplied_; }
 

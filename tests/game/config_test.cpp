@@ -198,6 +198,29 @@ TEST_F(config, the_asset_check_reports_configuration_levels_and_items) {
     EXPECT_EQ(faults, static_cast<int>(errors.size()));
 }
 
+TEST_F(config, the_asset_check_holds_each_gift_to_what_its_button_promises) {
+    struct row {
+        int gift, gift2;
+        std::vector<std::string> errors;
+    } rows[] = {
+        {150, 300, {}},
+        {150,
+         250,
+         {"assets/info.json: /gift2: pays 250 but the menu's offer reads \"+300! gift\""}},
+        {100,
+         300,
+         {"assets/info.json: /giftReward: pays 100 but the menu's offer reads \"+150 gift\""}},
+    };
+    register_test_kinds();
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.gift2);
+        assets.write("info", {{"giftReward", r.gift}, {"gift2", r.gift2}});
+        engine::log::capture cap;
+        EXPECT_EQ(engine::assets::check_all(), static_cast<int>(r.errors.size()));
+        EXPECT_EQ(cap.messages(engine::log_level::error), r.errors);
+    }
+}
+
 TEST_F(config, the_authored_assets_pass_the_check_without_starting_a_game) {
     reset_statics();
     engine::assets::set_root(std::filesystem::path(ARROWKEEP_SOURCE_DIR) / "assets");

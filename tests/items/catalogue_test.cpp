@@ -114,10 +114,12 @@ TEST_F(catalogue, default_upgrade_steps_count_once) {
 
 TEST_F(catalogue, loading_takes_defaults_then_the_saved_state) {
     assets.write("items/bow", bow_item("", true));
+    assets.write("items/bow-fire", bow_item("bow-fire"));
     assets.write("items/keep", {{"item", {{"group", "castle"}, {"default_count", 2}}}});
     assets.write("icons/keep", json::object());
     store().set("item_bow", 0);
     store().set("select_bow", 0);
+    store().set("select_bow-fire", 1);
     store().set("it_bow", 2);
     store().set("nikeep", 0);
     king::loadItems();
@@ -128,6 +130,7 @@ TEST_F(catalogue, loading_takes_defaults_then_the_saved_state) {
     EXPECT_FLOAT_EQ(bow.bowCofig.arrowDamage, 3);
     EXPECT_TRUE(bow.isNew);
     EXPECT_EQ(bow.icon, "icons/none");
+    EXPECT_TRUE(item("bow-fire").selected);
     itemType& keep = item("keep");
     EXPECT_EQ(keep.currentCount, 2);
     EXPECT_FALSE(keep.isNew);

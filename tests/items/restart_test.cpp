@@ -99,7 +99,7 @@ TEST_F(restart, progress_made_in_one_process_is_what_the_next_one_finds) {
     king::setGold(king::gold + 1000);
     king::setItemUpg(item("bow"), 2);
     king::setItemCount(item("archer"), 3);
-    king::setSelectedItem(item("castle"), false);
+    king::setSelectedItem(item("castle_stone"), true);
     json expected = progress_now();
     EXPECT_FALSE(item("castle").selected);
     scene_.reset();
@@ -112,6 +112,7 @@ TEST_F(restart, progress_made_in_one_process_is_what_the_next_one_finds) {
     EXPECT_EQ(report["items"]["bow"]["upgrade"], 2);
     EXPECT_EQ(report["items"]["archer"]["count"], 3);
     EXPECT_EQ(report["items"]["castle"]["selected"], false);
+    EXPECT_EQ(report["items"]["castle_stone"]["selected"], true);
 }
 
 }  // namespace

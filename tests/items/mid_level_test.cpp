@@ -1,0 +1,129 @@
+// What the market changes in the middle of a level of the authored game: an upgrade or another
+// bow gives the guard the damage the next level start would, and another castle takes over
+// the damage the standing one had taken, and its besiegers, and the guard on top.
+#include "ads/ad_host.hpp"
+#include "contracts/weabon.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "game/game_fixture.hpp"
+#include "units/castle.hpp"
+#include "units/man.hpp"
+
+namespace game_test {
+namespace {
+
+using game::king;
+
+class mid_level : public ::testing::Test {
+protected:
+    void SetUp() override {
+        register_test_kinds();
+        previous_root_ = engine::assets::root();
+        engine::assets::set_root(std::filesystem::path(ARROWKEEP_SOURCE_DIR) / "assets");
+        engine::assets::clear_cache();
+        engine::audio::use_silent_backend();
+        game::static_state::reset_all();
+        game::services::reset();
+        game::install_services();
+        game::use_offline_ads(false);
+        engine::prefs::global().close();
+        engine::random::seed(3);
+        // The first enemy kind is no news: its card would pause the level.
+        engine::prefs::global().set("niswordm", 0);
+        ASSERT_TRUE(engine::assets::load_scene("scenes/main", world_));
+    }
+    void TearDown() override {
+        reset_statics();
+        engine::prefs::global().close();
+        engine::assets::set_root(previous_root_);
+        engine::assets::clear_cache();
+    }
+    void seconds(double s) {
+        for (int k = 0; k < static_cast<int>(s * 60 + 0.5); ++k) world_.step(1.0 / 60);
+    }
+    game::itemType& item(const std::string& name) {
+        for (auto& it : king::items)
+            if (it->name == name) return *it;
+        throw std::runtime_error("no item " + name);
+    }
+    static game::man& guard() {
+        auto* m = dynamic_cast<game::man*>(king::currentGuard.get());
+        if (!m) throw std::runtime_error("no guard");
+        return *m;
+    }
+    static game::castle& castle() {
+        auto* c = dynamic_cast<game::castle*>(king::currentCastle.get());
+        if (!c) throw std::runtime_error("no castle");
+        return *c;
+    }
+    std::vector<game::weabon*> aimed_at(const game::unit& target) {
+        std::vector<game::weabon*> out;
+        for (game::weabon* w : world_.find_all<game::weabon>())
+            if (w->target.get() == &target) out.push_back(w);
+        return out;
+    }
+
+    std::filesystem::path previous_root_;
+    engine::scene world_;
+    engine::physics_world physics_{world_};
+};
+
+TEST_F(mid_level, upgrades_and_other_bows_give_the_damage_a_level_start_gives) {
+    king::playLevel(1);
+    const float own = guard().damage;
+    king::_pause();
+    struct row {
+        const char* what;
+        std::function<void()> change;
+        float bow_damage;  // what the selected bow adds, after the change
+    } rows[] = {
+        {"first upgrade", [&] { king::setItemUpg(item("bow"), 1); }, 0.5f},
+        {"second upgrade", [&] { king::setItemUpg(item("bow"), 2); }, 1.0f},
+        {"another bow", [&] { king::setSelectedItem(item("bow-fire"), true); }, 0.0f},
+        {"the upgraded bow again", [&] { king::setSelectedItem(item("bow"), true); }, 1.0f},
+    };
+    for (const row& r : rows) {
+        r.change();
+        EXPECT_FLOAT_EQ(guard().damage, own + r.bow_damage) << r.what;
+    }
+    const float in_the_level = guard().damage;
+    king::playLevel(2);
+    EXPECT_FLOAT_EQ(guard().damage, in_the_level) << "the next level start gives the same";
+}
+
+TEST_F(mid_level, another_castle_keeps_the_share_of_health_and_what_stood_on_the_old_one) {
+    king::playLevel(1);
+    seconds(1.5);
+    game::castle& wooden = castle();
+    ASSERT_FALSE(aimed_at(wooden).empty()) << "an enemy is on its way";
+    const std::size_t besiegers = aimed_at(wooden).size();
+    wooden.take_damage(wooden.max_health / 2);
+    ASSERT_FLOAT_EQ(wooden.current_health, 0.5f);
+    const float wooden_max = wooden.max_health;
+    king::_pause();
+
+    king::setSelectedItem(item("castle_stone"), true);
+    game::castle& stone = castle();
+    ASSERT_NE(&stone, &wooden);
+    EXPECT_GT(stone.max_health, wooden_max) << "a castle of another size";
+    EXPECT_FLOAT_EQ(stone.current_health, 0.5f) << "the same share of its own health";
+    ASSERT_FALSE(stone.bricks.empty());
+    for (auto& h : stone.bricks) {
+        if (game::meta_castle_brick* b = h.get()) {
+            EXPECT_EQ(b->m_leaved, 0.5f <= b->m_drop_on) << b->owner().name();
+        }
+    }
+    EXPECT_EQ(aimed_at(stone).size(), besiegers) << "the enemies go after the new castle";
+    engine::vec3 spawn = stone.player_spawn_point();
+    EXPECT_NEAR(guard().owner().position().x, spawn.x, 1e-4f);
+    EXPECT_NEAR(guard().owner().position().y, spawn.y, 1e-4f);
+
+    king::_pause();
+    seconds(0.5);
+    EXPECT_LE(castle().current_health, 0.5f) << "nothing heals it in the level";
+    king::playLevel(2);
+    EXPECT_FLOAT_EQ(castle().current_health, 1.0f) << "a level starts with a whole castle";
+}
+
+}  // namespace
+}  // namespace game_test
