@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,13 @@ inline void reset_statics() {
     game::ads::install(nullptr);
     test_unit::created_at().clear();
     message_log::heard().clear();
+}
+
+// The catalogue's item of that name; one the catalogue lacks ends the test with an error.
+inline std::shared_ptr<game::itemType> catalogue_item(const std::string& name) {
+    for (auto& it : game::king::items)
+        if (it->name == name) return it;
+    throw std::runtime_error("no item " + name);
 }
 
 // A scratch asset folder, the asset root while it lives.

@@ -34,11 +34,7 @@ protected:
         test_player::install([this](itemType& it) { applied.push_back(it.name); });
     }
     engine::prefs& store() { return engine::prefs::global(); }
-    std::shared_ptr<itemType> item(const std::string& name) {
-        for (auto& it : king::items)
-            if (it->name == name) return it;
-        throw std::runtime_error("no item " + name);
-    }
+    static std::shared_ptr<itemType> item(const std::string& name) { return catalogue_item(name); }
     std::vector<std::string> tips() {
         std::vector<std::string> out;
         for (auto& [key, value] : screen(game::screen::form_toolTip).writes)

@@ -4,8 +4,7 @@
 #include "ads/ad_host.hpp"
 #include "contracts/weabon.hpp"
 #include "engine/audio/audio.hpp"
-#include "engine/physics/physics_world.hpp"
-#include "game/game_fixture.hpp"
+#include "support/shipped_scene.hpp"
 #include "units/castle.hpp"
 #include "units/man.hpp"
 
@@ -14,38 +13,19 @@ namespace {
 
 using game::king;
 
-class mid_level : public ::testing::Test {
+class mid_level : public shipped_scene {
 protected:
-    void SetUp() override {
-        register_test_kinds();
-        previous_root_ = engine::assets::root();
-        engine::assets::set_root(std::filesystem::path(ARROWKEEP_SOURCE_DIR) / "assets");
-        engine::assets::clear_cache();
+    void install() override {
         engine::audio::use_silent_backend();
-        game::static_state::reset_all();
-        game::services::reset();
         game::install_services();
         game::use_offline_ads(false);
-        engine::prefs::global().close();
-        engine::random::seed(3);
+    }
+    void SetUp() override {
+        shipped_scene::SetUp();
         // The first enemy kind is no news: its card would pause the level.
-        engine::prefs::global().set("niswordm", 0);
-        ASSERT_TRUE(engine::assets::load_scene("scenes/main", world_));
+        item("swordm").isNew = false;
     }
-    void TearDown() override {
-        reset_statics();
-        engine::prefs::global().close();
-        engine::assets::set_root(previous_root_);
-        engine::assets::clear_cache();
-    }
-    void seconds(double s) {
-        for (int k = 0; k < static_cast<int>(s * 60 + 0.5); ++k) world_.step(1.0 / 60);
-    }
-    game::itemType& item(const std::string& name) {
-        for (auto& it : king::items)
-            if (it->name == name) return *it;
-        throw std::runtime_error("no item " + name);
-    }
+    static game::itemType& item(const std::string& name) { return *catalogue_item(name); }
     static game::man& guard() {
         auto* m = dynamic_cast<game::man*>(king::currentGuard.get());
         if (!m) throw std::runtime_error("no guard");
@@ -58,14 +38,10 @@ protected:
     }
     std::vector<game::weabon*> aimed_at(const game::unit& target) {
         std::vector<game::weabon*> out;
-        for (game::weabon* w : world_.find_all<game::weabon>())
+        for (game::weabon* w : world->find_all<game::weabon>())
             if (w->target.get() == &target) out.push_back(w);
         return out;
     }
-
-    std::filesystem::path previous_root_;
-    engine::scene world_;
-    engine::physics_world physics_{world_};
 };
 
 TEST_F(mid_level, upgrades_and_other_bows_give_the_damage_a_level_start_gives) {

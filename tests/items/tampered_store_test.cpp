@@ -43,12 +43,7 @@ protected:
         test_player::install([this](itemType& it) { applied.push_back(it.name); });
     }
     engine::prefs& store() { return engine::prefs::global(); }
-    std::shared_ptr<itemType> shared(const std::string& name) {
-        for (auto& it : king::items)
-            if (it->name == name) return it;
-        throw std::runtime_error("no item " + name);
-    }
-    itemType& item(const std::string& name) { return *shared(name); }
+    static itemType& item(const std::string& name) { return *catalogue_item(name); }
     // What the game said of the saved progress (other services may warn of their own).
     static std::vector<std::string> said(const engine::log::capture& cap) {
         std::vector<std::string> out;
@@ -142,7 +137,7 @@ TEST_F(tampered_store, a_bow_loaded_from_a_negative_step_sells_its_first_step) {
     store().set("it_bow", bottom);
     store().set(game::prefKeys::gold, 1000);
     start();
-    king::currentOpenedItem = shared("bow");
+    king::currentOpenedItem = catalogue_item("bow");
     king::local->_upgradeCurrentItem();
     EXPECT_EQ(item("bow").currentUpgrade(), 1);
     EXPECT_EQ(store().get("it_bow"), 1);
