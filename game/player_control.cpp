@@ -79,10 +79,18 @@ void apply_castle(itemType& i) {
     }
 }
 
+void apply_weapon(itemType& i);
+
 void apply_guard(itemType& i) {
     castle* c = current_castle();
     if (!c) throw std::runtime_error("never apply guard without castle");
-    if (man* old = current_guard()) destroy_now(old->owner());
+    // A guard chosen while one stands (the paused market) takes up the selected bow at once;
+    // at a level start the bow follows as an item of its own.
+    bool replacing = false;
+    if (man* old = current_guard()) {
+        replacing = true;
+        destroy_now(old->owner());
+    }
     king::currentGuard.reset();
     engine::object* o = create_unit(i.name);
     man* m = o ? o->get_component<man>() : nullptr;
@@ -93,6 +101,12 @@ void apply_guard(itemType& i) {
     king::currentGuard = m;
     engine::vec3 spawn = c->player_spawn_point();
     o->set_position(engine::vec3{spawn.x, spawn.y, o->position().z});
+    if (replacing)
+        for (auto& it : king::items)
+            if (it->group == item_groups::weabon && it->selected) {
+                apply_weapon(*it);
+                break;
+            }
 }
 
 std::shared_ptr<bowConfig> config_of(itemType& i) {

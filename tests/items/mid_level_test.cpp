@@ -7,6 +7,7 @@
 #include "support/shipped_scene.hpp"
 #include "units/castle.hpp"
 #include "units/man.hpp"
+#include "weapons/bow.hpp"
 
 namespace game_test {
 namespace {
@@ -63,6 +64,21 @@ TEST_F(mid_level, upgrades_and_other_bows_give_the_damage_a_level_start_gives) {
         EXPECT_FLOAT_EQ(guard().damage, own + r.bow_damage) << r.what;
     }
     const float in_the_level = guard().damage;
+    king::playLevel(2);
+    EXPECT_FLOAT_EQ(guard().damage, in_the_level) << "the next level start gives the same";
+}
+
+TEST_F(mid_level, another_guard_takes_up_the_selected_bow_at_once) {
+    king::playLevel(1);
+    king::setItemUpg(item("bow"), 2);
+    king::_pause();
+    king::setSelectedItem(item("guard_knight"), true);
+    game::man& knight = guard();
+    ASSERT_EQ(knight.owner().name(), "guard_knight");
+    auto* b = knight.owner().get_component<game::bow>();
+    ASSERT_TRUE(b) << "the new guard shoots with the bow selected";
+    EXPECT_EQ(knight.subPlayerBowConfig.get(), &item("bow").bowCofig);
+    const float in_the_level = knight.damage;
     king::playLevel(2);
     EXPECT_FLOAT_EQ(guard().damage, in_the_level) << "the next level start gives the same";
 }
