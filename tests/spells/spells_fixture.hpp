@@ -5,11 +5,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/object.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/sprite.hpp"
+#include "spells/lightning.hpp"
 #include "spells/spells_register.hpp"
+#include "units/spell_trigger.hpp"
 #include "units/spell_record.hpp"
 #include "units/unit_with_props.hpp"
 #include "weapons/shot_fixture.hpp"
@@ -72,6 +75,24 @@ protected:
 
     static engine::color body_colour(const unit& u) {
         return u.owner().child(0)->get_component<engine::sprite>()->color;
+    }
+    static spellTrigger* trigger_named(unit& u, const std::string& name) {
+        for (auto& st : u.spellTriggers)
+            if (st->name() == name) return st.get();
+        return nullptr;
+    }
+    // A chained lightning of `count` links at `at`, with the shipped bolt.
+    light2& chain(engine::vec2 at, int count) {
+        assets.write("effects/bolt", weapons_test::repo_asset("effects/bolt"));
+        auto& l = spell<light2>(at, "lightning");
+        scene->create("bolts", &l.owner());
+        l.targetsCount = count;
+        return l;
+    }
+    static std::vector<unit*> struck(const light2& l) {
+        std::vector<unit*> out;
+        for (auto& h : l.hits) out.push_back(h.target.get());
+        return out;
     }
 };
 

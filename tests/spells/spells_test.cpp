@@ -20,26 +20,7 @@ using namespace spells_test;
 
 namespace {
 
-class spells : public spell_world {
-protected:
-    static spellTrigger* trigger_named(unit& u, const std::string& name) {
-        for (auto& st : u.spellTriggers)
-            if (st->name() == name) return st.get();
-        return nullptr;
-    }
-    light2& chain(engine::vec2 at, int count) {
-        assets.write("effects/bolt", weapons_test::repo_asset("effects/bolt"));
-        auto& l = spell<light2>(at, "lightning");
-        scene->create("bolts", &l.owner());
-        l.targetsCount = count;
-        return l;
-    }
-    std::vector<unit*> struck(const light2& l) {
-        std::vector<unit*> out;
-        for (auto& h : l.hits) out.push_back(h.target.get());
-        return out;
-    }
-};
+using spells = spell_world;
 
 TEST_F(spells, a_fire_in_the_air_falls_ever_faster_until_its_box_rests_on_the_ground) {
     auto& f = spell<fire>({0, 4});

@@ -1,0 +1,139 @@
+// How hard and how far the spells reach: the black hole's damage over its whole range and the
+// shake it gives the camera, the chained lightning's hop range between enemies, and the bow's
+// configuration strengthening the freeze, the poison, the wind and the black hole.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "contracts/bow_config.hpp"
+#include "contracts/camera_shocker.hpp"
+#include "engine/render/camera.hpp"
+#include "spells/burst.hpp"
+#include "spells/force.hpp"
+#include "spells_fixture.hpp"
+
+using namespace spells_test;
+
+namespace {
+
+using spell_strength = spell_world;
+
+constexpr float step_seconds = 0.02f;
+
+TEST_F(spell_strength, the_black_hole_wounds_hardest_at_its_centre_and_hardly_at_its_edge) {
+    // Each unit's 1 x 1 box stands `gap` from the hole's centre (0 when it covers it); the
+    // factor is the shipped curve 1 - 3u^2 + 2u^3 at u = gap / range.
+    struct reach_case {
+        float gap;
+        float factor;
+    };
+    const float range = 2.8f;
+    const reach_case cases[] = {
+        {0, 1},                  // pulled into the centre: the full damage
+        {0.1f * range, 0.972f},  // close to it
+        {0.9f * range, 0.028f},  // near the edge
+        {1.1f * range, 0},       // beyond the reach
+    };
+    std::vector<unit*> units;
+    for (const auto& c : cases) units.push_back(&box_unit({c.gap == 0 ? 0 : c.gap + 0.5f, -4.5f}));
+    auto& b = spell<blackHole>({0, -4.5f});
+    ASSERT_FLOAT_EQ(b.range, range);
+    wake(b);
+    steps(10);
+    for (std::size_t k = 0; k < units.size(); ++k)
+        EXPECT_NEAR(damage_taken(*units[k]), 10 * step_seconds * b.damage * cases[k].factor, 1e-3)
+            << "gap " << cases[k].gap;
+}
+
+TEST_F(spell_strength, the_black_hole_shakes_the_camera_by_its_factor_every_step_it_lives) {
+    engine::camera* cam = engine::camera::main();
+    ASSERT_NE(cam, nullptr);
+    ASSERT_EQ(CameraShocker::camera.get(), cam) << "the controller shakes the main camera";
+    const engine::vec2 rest = CameraShocker::o_origin;
+    for (float factor : {0.2f, 0.5f}) {
+        auto& b = spell<blackHole>({0, -4.5f});
+        b.shockFactor = factor;
+        b.time = 0.1f;
+        wake(b);
+        engine::handle<engine::object> o(&b.owner());
+        // Each frame the camera stands off its rest by that frame's kick; the kick dies
+        // away within the frame, so every offset is one step's.
+        for (int k = 0; k < 4; ++k) {
+            steps(1);
+            engine::vec2 off = cam->owner().local_position().xy() - rest;
+            EXPECT_NEAR(std::abs(off.x), factor * step_seconds, 1e-5) << factor << " step " << k;
+            EXPECT_NEAR(std::abs(off.y), factor * step_seconds, 1e-5) << factor << " step " << k;
+        }
+        steps(5);
+        ASSERT_FALSE(o);
+        steps(1);
+        EXPECT_EQ(cam->owner().local_position().xy(), rest) << "still once it is gone";
+    }
+}
+
+TEST_F(spell_strength, chained_lightning_hops_only_to_an_enemy_within_its_spread_range) {
+    struct hop_case {
+        float gap;  // between the first enemy's box and the second's
+        bool hops;
+    };
+    const hop_case cases[] = {{2.9f, true}, {3.1f, false}, {6, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gap);
+        auto& first = box_unit({2, -4.5f});
+        auto& second = box_unit({3 + c.gap, -4.5f});
+        auto& l = chain({0, -4.5f}, 2);
+        l.rangeToSpread = 3;  // the first enemy's box is 1.5 from the strike
+        wake(l);
+        steps(4);
+        EXPECT_EQ(struck(l), c.hops ? (std::vector<unit*>{&first, &second})
+                                    : std::vector<unit*>{&first});
+        EXPECT_EQ(damage_taken(second) > 0, c.hops);
+        for (engine::component* x : std::vector<engine::component*>{&first, &second, &l})
+            engine::destroy(x->owner());
+        steps(1);
+    }
+}
+
+TEST_F(spell_strength, the_bows_configuration_strengthens_the_freeze_poison_wind_and_black_hole) {
+    bowConfig bc;
+    bc.spellEffect = 1.5f;
+    bc.spellTime = 1;
+    auto config = [&](engine::component& s) {
+        s.owner().send_message("config", std::make_shared<bowConfig>(bc));  // as the arrow sends it
+        wake(s);
+    };
+
+    auto& frozen = box_unit({1, -4.5f});
+    config(spell<freeze>({0, -4.5f}));
+    steps(1);
+    EXPECT_NEAR(damage_taken(frozen), 2 + 1.5f, 1e-4);
+    ASSERT_NE(trigger_named(frozen, "freeze"), nullptr);
+    EXPECT_NEAR(trigger_named(frozen, "freeze")->time, 4 + 1 - step_seconds, 1e-4);
+
+    auto& poisoned = box_unit({-8, -4.5f});
+    config(spell<poison>({-8, -4.5f}));
+    steps(1);
+    spellTrigger* venom = trigger_named(poisoned, "poison");
+    ASSERT_NE(venom, nullptr);
+    EXPECT_FLOAT_EQ(venom->effect, 1 + 1.5f);
+    EXPECT_NEAR(venom->time, 3 + 1 - step_seconds, 1e-4);
+
+    auto& blown = box_unit({8.5f, -4.5f});
+    auto& w = spell<wind>({8, -4.5f});
+    scene->create("head", &w.owner());
+    w.damagor = engine::handle<engine::object>(w.owner().child(0));
+    config(w);
+    steps(2);
+    EXPECT_NEAR(damage_taken(blown), 3 + 1.5f, 1e-4);
+    EXPECT_FLOAT_EQ(w.range, 1 + 1);
+
+    auto& pulled = box_unit({0, 4});  // in the hole's box, far from the other spells
+    auto& b = spell<blackHole>({0, 4});
+    config(b);
+    steps(10);
+    EXPECT_NEAR(damage_taken(pulled), 10 * step_seconds * (4 + 1.5f), 1e-3);
+}
+
+}  // namespace
