@@ -1,6 +1,7 @@
 // How hard and how far the spells reach: the black hole's damage over its whole range and the
-// shake it gives the camera, the chained lightning's hop range between enemies, and the bow's
-// configuration strengthening the freeze, the poison, the wind and the black hole.
+// shake it gives the camera, the chained lightning's hop range between enemies, the poison
+// cloud's edge, the shooter's own side spared, and the bow's configuration strengthening the
+// freeze, the poison, the wind, the black hole and the lightning's stun.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,8 +11,10 @@
 #include "contracts/bow_config.hpp"
 #include "contracts/camera_shocker.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/lightning_bolt.hpp"
 #include "spells/burst.hpp"
 #include "spells/force.hpp"
+#include "spells/lightning.hpp"
 #include "spells_fixture.hpp"
 
 using namespace spells_test;
@@ -96,7 +99,54 @@ TEST_F(spell_strength, chained_lightning_hops_only_to_an_enemy_within_its_spread
     }
 }
 
-TEST_F(spell_strength, the_bows_configuration_strengthens_the_freeze_poison_wind_and_black_hole) {
+TEST_F(spell_strength, the_poison_cloud_reaches_only_the_units_within_its_radius) {
+    struct edge_case {
+        float gap;  // from the cloud's centre to the unit's box
+        bool poisoned;
+    };
+    const edge_case cases[] = {{0, true}, {2.9f, true}, {3.1f, false}};
+    std::vector<unit*> units;
+    for (const auto& c : cases) units.push_back(&box_unit({-(c.gap + 0.5f), -4.5f}));
+    auto& cloud = spell<poison>({0, -4.5f});
+    ASSERT_FLOAT_EQ(cloud.radius, 3);
+    wake(cloud);
+    steps(1);
+    for (std::size_t k = 0; k < units.size(); ++k)
+        EXPECT_EQ(trigger_named(*units[k], "poison") != nullptr, cases[k].poisoned)
+            << "gap " << cases[k].gap;
+}
+
+TEST_F(spell_strength, the_tornado_the_wind_and_the_older_lightning_spare_the_shooters_side) {
+    // Each spell with an enemy and one of the shooter's own units beside it, far from the
+    // others.
+    const int own = engine::physics_layers::player;
+    auto& ground_enemy = box_unit({-10, -4.5f});
+    auto& ground_own = box_unit({-10, -4.5f}, own);
+    wake(spell<tornado>({-10, -4.5f}));
+
+    auto& blown_enemy = box_unit({0.5f, -4.5f});
+    auto& blown_own = box_unit({0.5f, -4.5f}, own);
+    auto& w = spell<wind>({0, -4.5f});
+    w.damagor = engine::handle<engine::object>(&scene->create("head", &w.owner()));
+    wake(w);
+
+    auto& struck_enemy = box_unit({11, -4.5f});
+    auto& struck_own = box_unit({12, -4.5f}, own);  // the last in reach, the one it would take
+    auto& l = spell<light>({10, -4.5f}, "old lightning");
+    engine::object& bolts = scene->create("bolts", &l.owner());
+    for (int i = 0; i < 2; ++i)
+        scene->create("bolt", &bolts).add_component<engine::lightning_bolt>();
+    wake(l);
+
+    steps(50);
+    EXPECT_NEAR(damage_taken(ground_enemy), 1.5f, 1e-3);
+    EXPECT_NEAR(damage_taken(blown_enemy), 3, 1e-4);
+    EXPECT_NEAR(damage_taken(struck_enemy), 2, 1e-4);
+    for (unit* u : {&ground_own, &blown_own, &struck_own})
+        EXPECT_EQ(damage_taken(*u), 0) << u->owner().position().x;
+}
+
+TEST_F(spell_strength, the_bows_configuration_strengthens_every_spell_it_reaches) {
     bowConfig bc;
     bc.spellEffect = 1.5f;
     bc.spellTime = 1;
@@ -134,6 +184,15 @@ TEST_F(spell_strength, the_bows_configuration_strengthens_the_freeze_poison_wind
     config(b);
     steps(10);
     EXPECT_NEAR(damage_taken(pulled), 10 * step_seconds * (4 + 1.5f), 1e-3);
+
+    // The lightning strikes harder and stuns for longer.
+    auto& stunned = box_unit({-8, 8});
+    config(chain({-8, 6}, 1));
+    steps(1);
+    EXPECT_NEAR(damage_taken(stunned), 2 + 1.5f, 1e-4);
+    ASSERT_NE(trigger_named(stunned, "light"), nullptr);
+    // Struck after the unit's own step, the stun has not started counting down yet.
+    EXPECT_FLOAT_EQ(trigger_named(stunned, "light")->time, 1 + 1);
 }
 
 }  // namespace

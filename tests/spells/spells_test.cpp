@@ -101,6 +101,7 @@ TEST_F(spells, a_freezing_burst_strikes_every_enemy_with_fighting_numbers_in_its
 
 TEST_F(spells, a_second_poison_cloud_only_renews_the_poison) {
     auto& u = box_unit({1, -4.5f});
+    auto& outside = box_unit({9, -4.5f});
     wake(spell<poison>({0, -4.5f}));
     steps(20);
     wake(spell<poison>({0, -4.5f}));
@@ -108,7 +109,8 @@ TEST_F(spells, a_second_poison_cloud_only_renews_the_poison) {
     ASSERT_EQ(u.spellTriggers.size(), 1u);
     EXPECT_FLOAT_EQ(u.spellTriggers[0]->time, 3);
     EXPECT_EQ(spell_record::triggers_renewed, 1);
-    EXPECT_EQ(damage_taken(box_unit({9, -4.5f})), 0) << "outside the cloud";
+    EXPECT_TRUE(outside.spellTriggers.empty()) << "outside the cloud";
+    EXPECT_EQ(damage_taken(outside), 0);
 }
 
 TEST_F(spells, configurations_add_to_the_spells_they_reach) {
