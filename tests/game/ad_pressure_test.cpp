@@ -13,9 +13,9 @@ protected:
     void SetUp() override {
         world_test::SetUp();
         // Shares that differ from each other and from the built-in ones.
-        assets.write("info", {{"aDS_Show_Set",
-                               {{"win", 0.3}, {"lose", 0.2}, {"buy_item", 0.15},
-                                {"upgradeItem", 0.05}}}});
+        assets.write("info",
+                     {{"aDS_Show_Set",
+                       {{"win", 0.3}, {"lose", 0.2}, {"buy_item", 0.15}, {"upgradeItem", 0.05}}}});
         assets.write("units/swordm", unit_asset("swordm"));
         assets.write("lvls/1", {{"waves", json::array({wave("swordm", 2, 1, 1000)})}});
         assets.write("lvls/2", json::object());

@@ -1,7 +1,8 @@
 // How hard and how far the spells reach: the black hole's damage over its whole range and the
 // shake it gives the camera, the chained lightning's hop range between enemies, the poison
-// cloud's edge, the shooter's own side spared, and the bow's configuration strengthening the
-// freeze, the poison, the wind, the black hole and the lightning's stun.
+// cloud's edge, the short burn of a brush with the fire, the shooter's own side spared, and
+// the bow's configuration strengthening the freeze, the poison, the wind, the black hole and
+// the lightning's stun.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/lightning_bolt.hpp"
 #include "spells/burst.hpp"
+#include "spells/fire.hpp"
 #include "spells/force.hpp"
 #include "spells/lightning.hpp"
 #include "spells_fixture.hpp"
@@ -90,13 +92,25 @@ TEST_F(spell_strength, chained_lightning_hops_only_to_an_enemy_within_its_spread
         l.rangeToSpread = 3;  // the first enemy's box is 1.5 from the strike
         wake(l);
         steps(4);
-        EXPECT_EQ(struck(l), c.hops ? (std::vector<unit*>{&first, &second})
-                                    : std::vector<unit*>{&first});
+        EXPECT_EQ(struck(l),
+                  c.hops ? (std::vector<unit*>{&first, &second}) : std::vector<unit*>{&first});
         EXPECT_EQ(damage_taken(second) > 0, c.hops);
         for (engine::component* x : std::vector<engine::component*>{&first, &second, &l})
             engine::destroy(x->owner());
         steps(1);
     }
+}
+
+TEST_F(spell_strength, a_unit_that_only_brushes_the_fire_burns_for_a_moment) {
+    auto& f = spell<fire>({0, -4.2f});
+    auto& u = box_unit({0, -4.5f});
+    wake(f);
+    for (int k = 0; k < 5 && !trigger_named(u, "fire"); ++k) steps(1);
+    ASSERT_NE(trigger_named(u, "fire"), nullptr) << "set burning";
+    u.owner().set_position(engine::vec2{10, -4.5f});  // out of the fire before it heats up
+    EXPECT_LE(trigger_named(u, "fire")->time, 0.3f);
+    steps(15);  // 0.3 s
+    EXPECT_EQ(trigger_named(u, "fire"), nullptr) << "the first touch lights a short burn";
 }
 
 TEST_F(spell_strength, the_poison_cloud_reaches_only_the_units_within_its_radius) {

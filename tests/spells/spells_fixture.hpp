@@ -12,8 +12,8 @@
 #include "engine/render/sprite.hpp"
 #include "spells/lightning.hpp"
 #include "spells/spells_register.hpp"
-#include "units/spell_trigger.hpp"
 #include "units/spell_record.hpp"
+#include "units/spell_trigger.hpp"
 #include "units/unit_with_props.hpp"
 #include "weapons/shot_fixture.hpp"
 
