@@ -12,7 +12,6 @@
 #include "contracts/bow_config.hpp"
 #include "contracts/camera_shocker.hpp"
 #include "engine/render/camera.hpp"
-#include "engine/render/lightning_bolt.hpp"
 #include "spells/burst.hpp"
 #include "spells/fire.hpp"
 #include "spells/force.hpp"
@@ -146,10 +145,7 @@ TEST_F(spell_strength, the_tornado_the_wind_and_the_older_lightning_spare_the_sh
 
     auto& struck_enemy = box_unit({11, -4.5f});
     auto& struck_own = box_unit({12, -4.5f}, own);  // the last in reach, the one it would take
-    auto& l = spell<light>({10, -4.5f}, "old lightning");
-    engine::object& bolts = scene->create("bolts", &l.owner());
-    for (int i = 0; i < 2; ++i)
-        scene->create("bolt", &bolts).add_component<engine::lightning_bolt>();
+    auto& l = old_lightning({10, -4.5f});
     wake(l);
 
     steps(50);

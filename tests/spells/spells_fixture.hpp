@@ -9,6 +9,7 @@
 
 #include "engine/core/object.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/render/lightning_bolt.hpp"
 #include "engine/render/sprite.hpp"
 #include "spells/lightning.hpp"
 #include "spells/spells_register.hpp"
@@ -87,6 +88,14 @@ protected:
         auto& l = spell<light2>(at, "lightning");
         scene->create("bolts", &l.owner());
         l.targetsCount = count;
+        return l;
+    }
+    // The older two-link lightning at `at`, with its two bolts made in advance.
+    light& old_lightning(engine::vec2 at) {
+        auto& l = spell<light>(at, "old lightning");
+        engine::object& bolts = scene->create("bolts", &l.owner());
+        for (int i = 0; i < 2; ++i)
+            scene->create("bolt", &bolts).add_component<engine::lightning_bolt>();
         return l;
     }
     static std::vector<unit*> struck(const light2& l) {

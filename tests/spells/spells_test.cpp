@@ -185,16 +185,14 @@ TEST_F(spells, lightning_lives_a_tenth_of_a_second_plus_its_hold_per_link) {
 TEST_F(spells, the_older_lightning_strikes_the_last_unit_in_reach_with_its_own_bolts) {
     auto& a = box_unit({2, -4.5f});
     auto& b = box_unit({3, -4.5f});
-    auto& l = spell<light>({0, -4.5f}, "old lightning");
-    engine::object& bolts = scene->create("bolts", &l.owner());
-    for (int i = 0; i < 2; ++i)
-        scene->create("bolt", &bolts).add_component<engine::lightning_bolt>();
+    auto& l = old_lightning({0, -4.5f});
     wake(l);
     steps(3);
     ASSERT_EQ(l.hits.size(), 2u);
     EXPECT_EQ(l.hits[0].target.get(), &b) << "the last in the list";
     EXPECT_EQ(l.hits[1].target.get(), &a);
-    EXPECT_EQ(l.hits[1].bolt.get(), bolts.child(1)->get_component<engine::lightning_bolt>());
+    EXPECT_EQ(l.hits[1].bolt.get(),
+              l.owner().child(0)->child(1)->get_component<engine::lightning_bolt>());
     EXPECT_NEAR(damage_taken(a), 2, 1e-4);
     EXPECT_TRUE(a.spellTriggers.empty()) << "no stun";
     steps(30);  // past its hold, each link's bolt goes

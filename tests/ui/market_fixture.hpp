@@ -92,6 +92,11 @@ inline json market_item(const std::string& name, const std::string& group, int u
     return {{"item", it}};
 }
 
+// A weapon that every new player owns and holds.
+inline json starting_weapon(const std::string& name) {
+    return market_item(name, "weabon", 1, 0, {{"default_count", 1}, {"default_selected", true}});
+}
+
 // The market's screens by class, the others as the game fixture records them.
 class market_test_screens final : public game::form_screens {
 public:

@@ -10,9 +10,7 @@ class market_panels : public market_world {
 protected:
     void SetUp() override {
         market_world::SetUp();
-        assets.write("items/plain",
-                     market_item("plain", "weabon", 1, 0,
-                                 {{"default_count", 1}, {"default_selected", true}}));
+        assets.write("items/plain", starting_weapon("plain"));
         assets.write("items/stone", market_item("stone", "castle", 1, 400, {{"default_count", 1}}));
         assets.write("items/fire", market_item("fire", "weabon", 1, 120));
     }

@@ -12,9 +12,7 @@ class market : public market_world {
 protected:
     void SetUp() override {
         market_world::SetUp();
-        assets.write("items/plain",
-                     market_item("plain", "weabon", 1, 0,
-                                 {{"default_count", 1}, {"default_selected", true}}));
+        assets.write("items/plain", starting_weapon("plain"));
         json steps = json::array(
             {{{"cost", 0}, {"disabled", json::array()}}, {{"cost", 0}, {"disabled", {"reload"}}}});
         json conts = json::array(
