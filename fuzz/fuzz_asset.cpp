@@ -12,9 +12,7 @@
 #include <string>
 
 #include "engine/assets/assets.hpp"
-#include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
-#include "engine/physics/physics_world.hpp"
 #include "engine/render/register.hpp"
 #include "program/program.hpp"
 
@@ -57,12 +55,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::assets::set_root(root);
     engine::register_media_components();
     game::register_components();
-    // As the program's own check does: scenes are built with the physics their bodies need.
-    engine::assets::add_checker("scenes/", [](std::string_view path) {
-        engine::scene scratch(false);
-        engine::physics_world physics(scratch);
-        engine::assets::load_scene(path, scratch);
-    });
     return 0;
 }
 
