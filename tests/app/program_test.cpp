@@ -133,6 +133,23 @@ TEST(program, without_a_display_it_says_so_and_runs_headless) {
     fs::remove_all(data);
 }
 
+// A window run on a virtual screen, where there is one, under the options the suite runs
+// with: the sanitizer build's leak checker must not fail it at exit for what the system's
+// own libraries keep.
+TEST(program, a_window_run_ends_cleanly_on_a_virtual_screen) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xvfb-run (apt-get install xvfb)";
+    auto r = run("--level 1 --autoplay --seconds 2 --report -",
+                 "env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 640x360x24'",
+                 output::standard_only);
+    ASSERT_EQ(r.status, 0) << "a sanitizer build runs with LSAN_OPTIONS=suppressions="
+                              "tools/lsan-system.supp, as ./setup test sets it: "
+                           << r.out;
+    auto report = nlohmann::json::parse(r.out);
+    EXPECT_GT(report["frames"].get<int>(), 0);
+    EXPECT_TRUE(report.contains("timing")) << "a window's report has its frame costs";
+}
+
 #if defined(__linux__)
 // The loader lists every library it starts ("calling init: <file>"): a headless run needs
 // none of SDL's, a screenshot opens SDL2 and SDL2_ttf when it draws and still comes out.
