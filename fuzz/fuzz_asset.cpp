@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "contracts/asset_source.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/log/log.hpp"
 #include "engine/render/register.hpp"
@@ -69,7 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::assets::clear_cache();
     engine::assets::check(place);
     engine::assets::load_prefab(place);
+    // Everything the input was read into goes with it: the database's records and prefabs
+    // (the prefab library frees their trees at once) and the copies of the configuration
+    // records read from them, so a long run keeps no more than a short one.
     engine::assets::clear_cache();
+    game::release_replaced_records();
 
     if (shipped)
         write_all(file, original.data(), original.size());
