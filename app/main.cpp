@@ -44,6 +44,20 @@ bool display_available() {
     return (x && *x) || (wayland && *wayland);
 }
 
+// The log's notes (what the program is built without, which renderer it chose) are for
+// developers: a run shows them on standard error only with --verbose, and shows warnings and
+// errors always.
+class without_notes final : public engine::log_sink {
+public:
+    explicit without_notes(engine::log_sink* standard) : standard_(standard) {}
+    void write(const engine::log_entry& entry) override {
+        if (entry.level != engine::log_level::info) standard_->write(entry);
+    }
+
+private:
+    engine::log_sink* standard_;
+};
+
 void register_everything() {
     engine::register_media_components();
     game::register_components();
@@ -56,12 +70,6 @@ int check_assets() {
         return 1;
     }
     register_everything();
-    // Scenes are checked by building them, with the physics their bodies need.
-    engine::assets::add_checker("scenes/", [](std::string_view path) {
-        engine::scene scratch(false);
-        engine::physics_world physics(scratch);
-        engine::assets::load_scene(path, scratch);
-    });
     int faults = engine::assets::check_all();
     std::printf("%s\n", game::services::missing_line().c_str());
     if (faults == 0) {
@@ -83,6 +91,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     app::options opt = *parsed;
+    static without_notes quiet(engine::log::set_sink(nullptr));
+    if (!opt.verbose) engine::log::set_sink(&quiet);
     if (opt.help) {
         std::fputs(app::usage(), stdout);
         return 0;

@@ -1,7 +1,12 @@
 #include "app/options.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -19,6 +24,18 @@ bool number(const std::string& text, T& out) {
 
 bool seconds_value(const std::string& text, double& out) {
     return number(text, out) && std::isfinite(out) && out >= 0;
+}
+
+// Every entry of a comma-separated item list names an item: "bow,,castle" has an empty one.
+bool item_list(const std::string& list) {
+    std::size_t from = 0;
+    for (;;) {
+        auto comma = list.find(',', from);
+        std::string entry = list.substr(from, comma == std::string::npos ? comma : comma - from);
+        if (entry.empty() || entry[0] == ':') return false;
+        if (comma == std::string::npos) return true;
+        from = comma + 1;
+    }
 }
 
 }  // namespace
@@ -44,6 +61,8 @@ const char* usage() {
            "  --test-level NAME       play assets/test_levels/NAME.json as level N of --level\n"
            "                          (default 1); saves nothing unless --data-dir is given\n"
            "  --check-assets          check every asset, report every fault, exit non-zero on any\n"
+           "  --verbose               also print the log's notes for developers on standard "
+           "error\n"
            "  --help                  this text\n";
 }
 
@@ -71,6 +90,7 @@ std::optional<options> parse(const std::vector<std::string>& args, std::string& 
                          : arg == "--headless"          ? &o.headless
                          : arg == "--timing"            ? &o.timing
                          : arg == "--check-assets"      ? &o.check_assets
+                         : arg == "--verbose"           ? &o.verbose
                                                         : nullptr) {
             if (has_inline) {
                 error = arg + " takes no value, not \"" + value + "\"";
@@ -130,12 +150,25 @@ std::optional<options> parse(const std::vector<std::string>& args, std::string& 
                 error = "--item needs the name of a catalogue item";
                 return std::nullopt;
             }
+            if (!item_list(value)) {
+                error = "--item needs NAME or NAME:STEPS for each item, separated by commas, not \"" +
+                        value + "\"";
+                return std::nullopt;
+            }
             o.item = value;
         } else if (arg == "--test-level") {
             if (!take("the name of a test level")) return std::nullopt;
+            if (value.empty()) {
+                error = "--test-level needs the name of a test level";
+                return std::nullopt;
+            }
             o.test_level = value;
         } else if (arg == "--scene") {
             if (!take("a scene name")) return std::nullopt;
+            if (value.empty()) {
+                error = "--scene needs a scene name";
+                return std::nullopt;
+            }
             o.scene = value;
         } else if (arg == "--screenshot") {
             if (!take("a file")) return std::nullopt;
@@ -195,6 +228,22 @@ std::string missing_assets() {
            "to the assets folder)";
 }
 
+std::string cannot_write(const std::string& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(file, ec);
+    if (fs::is_directory(fs::status(file, ec))) return std::strerror(EISDIR);
+    if (fs::exists(status)) {
+        // Left as it is until the run writes it: a device or pipe is asked only for leave.
+        return ::access(file.c_str(), W_OK) == 0 ? std::string() : std::strerror(errno);
+    }
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    ::unlink(file.c_str());
+    return {};
+}
+
 std::string cannot_start(const options& o, int& exit_code) {
     exit_code = 1;
     if (auto missing = missing_assets(); !missing.empty()) return missing;
@@ -221,6 +270,13 @@ std::string cannot_start(const options& o, int& exit_code) {
             ec = std::make_error_code(std::errc::not_a_directory);
         if (ec) return "cannot use \"" + o.data_dir + "\" as the data folder: " + ec.message();
     }
+    // Found now, not after the whole run has been played for nothing.
+    if (!o.report.empty() && o.report != "-")
+        if (auto why = cannot_write(o.report); !why.empty())
+            return "cannot write the report to \"" + o.report + "\": " + why;
+    if (!o.screenshot.empty())
+        if (auto why = cannot_write(o.screenshot); !why.empty())
+            return "cannot write the screenshot to \"" + o.screenshot + "\": " + why;
     exit_code = 0;
     return {};
 }

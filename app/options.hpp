@@ -24,6 +24,7 @@ struct options {
     std::optional<float> autoplay;   // skill 0..1
     std::string open;                // a market screen to open at start, for a look
     int width = 1280, height = 720;  // the window or the off-screen picture
+    bool verbose = false;            // the log's notes on standard error too
     bool help = false;
 };
 
@@ -34,8 +35,13 @@ const char* usage();
 
 // Why the assets cannot be used at all; empty when they can.
 std::string missing_assets();
+// Why `file` could not be written at the end of a run, tried now without changing or leaving
+// anything (an existing file is not opened, a new one is made and removed again); empty when
+// it can.
+std::string cannot_write(const std::string& file);
 // What stops a run before it starts: no assets, a scene or level that does not exist, a data
-// folder that cannot be made. Empty when nothing does; otherwise `exit_code` says how to exit.
+// folder that cannot be made, a report or screenshot that cannot be written. Empty when
+// nothing does; otherwise `exit_code` says how to exit.
 std::string cannot_start(const options& o, int& exit_code);
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/report.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -91,12 +92,22 @@ std::uint64_t scene_fingerprint(const engine::scene& s) {
 bool write_report(const nlohmann::json& report, const std::string& target, std::string& error) {
     std::string text = report.dump(2) + "\n";
     if (target == "-") {
-        std::cout << text << std::flush;
+        errno = 0;
+        if (!(std::cout << text << std::flush)) {
+            error = std::string("cannot write the report to standard output: ") +
+                    (errno ? std::strerror(errno) : "write failed");
+            return false;
+        }
         return true;
     }
+    // A full disk shows only when the last of the text is written out, at the close.
+    errno = 0;
     std::ofstream out(target, std::ios::binary);
-    if (!out || !(out << text)) {
-        error = "cannot write the report to " + target + ": " + std::strerror(errno);
+    if (out) out << text;
+    if (out.is_open()) out.close();
+    if (out.fail()) {
+        error = "cannot write the report to \"" + target + "\": " +
+                (errno ? std::strerror(errno) : "write failed");
         return false;
     }
     return true;

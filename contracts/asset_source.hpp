@@ -29,6 +29,20 @@ private:
     std::filesystem::path::string_type root_;
 };
 
+namespace detail {
+inline std::vector<void (*)()>& record_releasers() {
+    static std::vector<void (*)()> each;
+    return each;
+}
+}  // namespace detail
+
+// Frees the replaced copies of every cached record and keeps the current one of each, for a
+// moment when nothing can hold an older one: between two inputs of a fuzz run, which clears
+// the asset database for every input and would otherwise keep a copy of each record per input.
+inline void release_replaced_records() {
+    for (auto release : detail::record_releasers()) release();
+}
+
 // The record at `path` read with T::read, and read again whenever the asset database has
 // forgotten it. Replaced copies are kept, so nothing a caller still holds can dangle; a missing
 // record gives T's defaults.
@@ -39,6 +53,9 @@ const T& cached_record(const char* path) {
     // After a reset the record is read again on its next use; the older copies stay alive.
     [[maybe_unused]] static const bool held = [path] {
         static_state::add(std::string("record ") + path, [] { source = {}; });
+        detail::record_releasers().push_back([] {
+            if (loaded.size() > 1) loaded.erase(loaded.begin(), loaded.end() - 1);
+        });
         return true;
     }();
     const nlohmann::json* doc = engine::assets::record(path);

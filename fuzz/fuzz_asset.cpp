@@ -11,10 +11,9 @@
 #include <iterator>
 #include <string>
 
+#include "contracts/asset_source.hpp"
 #include "engine/assets/assets.hpp"
-#include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
-#include "engine/physics/physics_world.hpp"
 #include "engine/render/register.hpp"
 #include "program/program.hpp"
 
@@ -57,12 +56,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::assets::set_root(root);
     engine::register_media_components();
     game::register_components();
-    // As the program's own check does: scenes are built with the physics their bodies need.
-    engine::assets::add_checker("scenes/", [](std::string_view path) {
-        engine::scene scratch(false);
-        engine::physics_world physics(scratch);
-        engine::assets::load_scene(path, scratch);
-    });
     return 0;
 }
 
@@ -77,7 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::assets::clear_cache();
     engine::assets::check(place);
     engine::assets::load_prefab(place);
+    // Everything the input was read into goes with it: the database's records and prefabs
+    // (the prefab library frees their trees at once) and the copies of the configuration
+    // records read from them, so a long run keeps no more than a short one.
     engine::assets::clear_cache();
+    game::release_replaced_records();
 
     if (shipped)
         write_all(file, original.data(), original.size());

@@ -11,6 +11,8 @@
 #include "contracts/level.hpp"
 #include "contracts/meta.hpp"
 #include "engine/assets/assets.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "game/king.hpp"
 
 namespace game {
@@ -124,9 +126,74 @@ void check_item(std::string_view path) {
                          " prices)");
 }
 
+// A template under the pool manager that carries a sound must be a pooled sound: a plain
+// pooled object that plays on start is never given back, so its copies pile up without limit.
+void check_sound_template(const nlohmann::json& t, const engine::load_context& ctx,
+                          const std::string& at) {
+    bool sound = false, pooled_sound = false;
+    if (auto components = t.find("components");
+        components != t.end() && components->is_array())
+        for (const auto& c : *components)
+            if (c.is_object()) {
+                const std::string type = c.value("type", std::string());
+                sound = sound || type == "audio_source";
+                pooled_sound = pooled_sound || type == "audio_object";
+            }
+    if (sound && !pooled_sound)
+        ctx.error_at(at, "the sound template \"" + t.value("name", std::string()) +
+                             "\" needs an audio_object, which gives its copies back when the "
+                             "clip has run");
+}
+
+// Every pool manager in an object tree as written (`at` is the object's place), so each
+// fault is told once, in the file and at the place where it is authored.
+void check_pool_templates(const nlohmann::json& object, const engine::load_context& ctx,
+                          const std::string& at) {
+    if (!object.is_object()) return;
+    auto children = object.find("children");
+    if (children == object.end() || !children->is_array()) return;
+    const bool manager = object.value("name", std::string()) == "pool manager";
+    for (std::size_t k = 0; k < children->size(); ++k) {
+        const nlohmann::json& child = (*children)[k];
+        const std::string where = at + "/children/" + std::to_string(k);
+        if (manager && child.is_object()) check_sound_template(child, ctx, where);
+        check_pool_templates(child, ctx, where);
+    }
+}
+
+bool looks_like_prefab(const nlohmann::json& doc) {
+    return doc.is_object() &&
+           (doc.contains("components") || doc.contains("children") || doc.contains("extends"));
+}
+
+void check_prefab(std::string_view path) {
+    const nlohmann::json* doc = engine::assets::record(path);
+    if (!doc || !looks_like_prefab(*doc)) return;
+    engine::assets::load_prefab(path);
+    check_pool_templates(*doc, engine::load_context(file_of(path)), "");
+}
+
+// Scenes are built as the game builds them, with the physics their bodies need.
+void check_scene(std::string_view path) {
+    const nlohmann::json* doc = engine::assets::record(path);
+    if (!doc) return;
+    {
+        engine::scene scratch(false);
+        engine::physics_world physics(scratch);
+        engine::assets::load_scene(path, scratch);
+    }
+    auto objects = doc->find("objects");
+    if (objects == doc->end() || !objects->is_array()) return;
+    const engine::load_context ctx(file_of(path));
+    for (std::size_t k = 0; k < objects->size(); ++k)
+        check_pool_templates((*objects)[k], ctx, "/objects/" + std::to_string(k));
+}
+
 }  // namespace
 
 void register_asset_checks() {
+    engine::assets::add_checker("prefabs/", check_prefab);
+    engine::assets::add_checker("scenes/", check_scene);
     engine::assets::add_checker("info", check_info);
     engine::assets::add_checker("meta", check_meta);
     engine::assets::add_checker("lvls/", check_level);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,38 +90,53 @@ void install_services() {
 
 namespace {
 
-// Owned and selected in memory only: a run for a tool leaves the saved choice alone.
-// `wanted` is NAME or NAME:STEPS, where STEPS is how far the item is upgraded for the run.
-bool select_for_run(const std::string& wanted, std::string& error) {
+// One entry of --item: NAME, or NAME:STEPS for an item upgraded so far for the run.
+struct wanted_item {
+    std::string name;
+    std::optional<int> steps;
+};
+
+bool read_wanted(const std::string& wanted, wanted_item& out, std::string& error) {
     auto colon = wanted.find(':');
-    std::string name = wanted.substr(0, colon);
+    out.name = wanted.substr(0, colon);
+    out.steps.reset();
+    if (colon == std::string::npos) return true;
+    const std::string digits = wanted.substr(colon + 1);
     int steps = 0;
-    if (colon != std::string::npos) {
-        const std::string digits = wanted.substr(colon + 1);
-        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), steps);
-        if (ec != std::errc() || end != digits.data() + digits.size() || steps < 0) {
-            error = "\"" + wanted + "\": the upgrade after ':' must be a whole number from 0";
-            return false;
-        }
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), steps);
+    if (ec != std::errc() || end != digits.data() + digits.size() || steps < 0) {
+        error = "\"" + wanted + "\": the upgrade after ':' must be a whole number from 0";
+        return false;
     }
+    out.steps = steps;
+    return true;
+}
+
+bool steps_fit(const itemType& it, const wanted_item& w, std::string& error) {
+    int most = static_cast<int>(it.upgradeConfig->steps.size());
+    if (w.steps.value_or(0) <= most) return true;
+    error = "\"" + w.name + "\" has " + std::to_string(most) + " upgrade steps, not " +
+            std::to_string(*w.steps);
+    return false;
+}
+
+// Owned and selected in memory only: a run for a tool leaves the saved choice alone.
+bool select_for_run(const std::string& wanted, std::string& error) {
+    wanted_item w;
+    if (!read_wanted(wanted, w, error)) return false;
     std::shared_ptr<itemType> chosen;
     for (const auto& it : king::items)
-        if (it->name == name) chosen = it;
+        if (it->name == w.name) chosen = it;
     if (!chosen) {
-        error = "no catalogue item \"" + name + "\"";
+        error = "no catalogue item \"" + w.name + "\"";
         return false;
     }
-    int most = static_cast<int>(chosen->upgradeConfig->steps.size());
-    if (steps > most) {
-        error = "\"" + name + "\" has " + std::to_string(most) + " upgrade steps, not " +
-                std::to_string(steps);
-        return false;
-    }
+    if (!steps_fit(*chosen, w, error)) return false;
     for (const auto& it : king::items)
         if (it->group == chosen->group) it->selected = false;
     chosen->selected = true;
     chosen->currentCount = std::max(chosen->currentCount, 1);
-    if (colon != std::string::npos) chosen->currentUpgrade(steps);
+    if (w.steps) chosen->currentUpgrade(*w.steps);
     return true;
 }
 
@@ -130,7 +146,7 @@ bool all_of_list(const std::string& list, F each) {
     std::size_t from = 0;
     while (from <= list.size()) {
         auto comma = std::min(list.find(',', from), list.size());
-        if (comma > from && !each(list.substr(from, comma - from))) return false;
+        if (!each(list.substr(from, comma - from))) return false;
         from = comma + 1;
     }
     return true;
@@ -142,34 +158,54 @@ bool select_all_for_run(const std::string& list, std::string& error) {
                        [&](const std::string& wanted) { return select_for_run(wanted, error); });
 }
 
-// Without a level nothing is selected, but a name the catalogue does not have is still a
-// mistake worth saying, not a run that quietly ignores it.
-bool all_in_catalogue(const std::string& list, std::string& error) {
-    const std::vector<std::string> items = engine::assets::list("items");
+// The ability a bow item shoots: "bow-fire" and "bow-fire-gold" shoot "fire", "bow" none.
+std::string bow_kind(const std::string& item) {
+    auto dash = item.find('-');
+    if (dash == std::string::npos) return {};
+    auto end = item.find('-', dash + 1);
+    return item.substr(dash + 1, end == std::string::npos ? std::string::npos : end - dash - 1);
+}
+
+// Without a level nothing is selected, but each entry is checked as a level run checks it:
+// a name the catalogue does not have, or more upgrade steps than it has, is a mistake worth
+// saying, not a run that quietly ignores it. The last bow of the list is its bow.
+bool check_in_catalogue(const std::string& list, std::optional<std::string>& bow,
+                        std::string& error) {
     return all_of_list(list, [&](const std::string& wanted) {
-        const std::string name = wanted.substr(0, wanted.find(':'));
-        if (std::find(items.begin(), items.end(), "items/" + name) != items.end()) return true;
-        error = "no catalogue item \"" + name + "\"";
-        return false;
+        wanted_item w;
+        if (!read_wanted(wanted, w, error)) return false;
+        const std::string path = "items/" + w.name;
+        const std::vector<std::string> items = engine::assets::list("items");
+        const nlohmann::json* doc = std::find(items.begin(), items.end(), path) != items.end()
+                                        ? engine::assets::record(path)
+                                        : nullptr;
+        if (!doc) {
+            error = "no catalogue item \"" + w.name + "\"";
+            return false;
+        }
+        engine::load_context ctx("assets/" + path + ".json");
+        const itemType it = itemType::read(*doc, ctx);
+        if (!steps_fit(it, w, error)) return false;
+        if (it.group == item_groups::weabon) bow = bow_kind(w.name);
+        return true;
     });
+}
+
+// Preview scenes have no market: their rehearsing archers take the ability of the bow.
+void rehearse_with(engine::scene& s, const std::string& ability) {
+    for (auto& root : s.roots())
+        for (bow* b : root->get_components_in_children<bow>(true))
+            if (b->owner().get_component<shot_rehearsal>()) b->type = ability;
 }
 
 }  // namespace
 
-// Preview scenes have no market: their rehearsing archers take the ability of the item.
-void rehearse_with(engine::scene& s, const std::string& name) {
-    auto dash = name.find('-');
-    if (dash == std::string::npos) return;
-    for (auto& root : s.roots())
-        for (bow* b : root->get_components_in_children<bow>(true))
-            if (b->owner().get_component<shot_rehearsal>()) b->type = name.substr(dash + 1);
-}
-
 bool boot(engine::scene& s, const boot_options& options, std::string& error) {
     if (!options.item.empty()) {
         if (!options.level) {
-            if (!all_in_catalogue(options.item, error)) return false;
-            rehearse_with(s, options.item);
+            std::optional<std::string> bow;
+            if (!check_in_catalogue(options.item, bow, error)) return false;
+            if (bow) rehearse_with(s, *bow);
         } else if (!select_all_for_run(options.item, error)) {
             return false;
         }

@@ -112,7 +112,11 @@ prefab::prefab(std::string path) : path_(std::move(path)) {
 }
 
 prefab::~prefab() {
-    if (root_ && !root_->destroyed()) library().destroy_now(*root_);
+    if (root_ && !root_->destroyed()) {
+        // The library never runs a frame to free what is destroyed in it.
+        library().destroy_now(*root_);
+        library().free_destroyed();
+    }
 }
 
 scene& prefab::library() {

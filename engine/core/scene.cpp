@@ -269,6 +269,17 @@ void scene::destroy_now(object& o) {
     if (auto owned = release(o)) dead_objects_.push_back(std::move(owned));
 }
 
+void scene::free_destroyed() {
+    compact_lists();
+    // Taken out first: a destructor that lets go of a prefab comes back here with more.
+    auto components = std::move(dead_components_);
+    auto objects = std::move(dead_objects_);
+    dead_components_.clear();
+    dead_objects_.clear();
+    components.clear();
+    objects.clear();
+}
+
 void scene::run_destructions() {
     double now = clock_.now();
     // Destroying can queue more destruction; keep going until nothing due is left.

@@ -74,6 +74,10 @@ public:
     void destroy(component& c, double delay = 0);
     void destroy_now(object& o);
     void destroy_now(component& c);
+    // Frees at once what destroy_now has kept, for a scene that never runs a frame (the prefab
+    // library) and so would otherwise keep every tree destroyed in it. Nothing may still be
+    // running on those objects' behalf.
+    void free_destroyed();
 
     // Runs one frame: frame_begin, pending starts, the fixed steps the time owes, the frame
     // callbacks and routines, the after-frame callbacks, due destructions, then drawing.

@@ -301,7 +301,14 @@ bool display::write_png(const std::string& file) {
     SDL_Surface* s = impl_->read_back(owned);
     std::string why;
     const late::image_api* img = late::image(&why);
-    bool ok = s && img && img->SavePNG(s, file.c_str()) == 0;
+    // The file is closed here, not by the encoder, which would not say that the last of it
+    // never reached the disk (a full disk is found when the buffer is written out).
+    bool ok = false;
+    if (s && img) {
+        SDL_RWops* out = SDL_RWFromFile(file.c_str(), "wb");
+        ok = out && img->SavePNG_RW(s, out, 0) == 0;
+        if (out && SDL_RWclose(out) != 0) ok = false;
+    }
     if (!ok) log::error("cannot write " + file + ": " + (img ? SDL_GetError() : why));
     if (owned) SDL_FreeSurface(s);
     return ok;

@@ -70,7 +70,7 @@ const mixer_api* mixer(std::string* why) {
 }
 
 const image_api* image(std::string* why) {
-    static constexpr const char* names[] = {"IMG_Init", "IMG_Load", "IMG_SavePNG"};
+    static constexpr const char* names[] = {"IMG_Init", "IMG_Load", "IMG_SavePNG_RW"};
     static std::once_flag once;
     static image_api api{};
     static bool ok = false;

@@ -29,7 +29,7 @@ struct mixer_api {
 struct image_api {
     decltype(&IMG_Init) Init;
     decltype(&IMG_Load) Load;
-    decltype(&IMG_SavePNG) SavePNG;
+    decltype(&IMG_SavePNG_RW) SavePNG_RW;
 };
 
 // The library's functions, opened on the first call (from any thread); nullptr when it

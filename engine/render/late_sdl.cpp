@@ -83,6 +83,9 @@ ARROWKEEP_LATE(sdl, SDL_bool, SDL_SetHintWithPriority,
                (name, value, priority), SDL_FALSE)
 ARROWKEEP_LATE(sdl, SDL_RWops*, SDL_RWFromConstMem, (const void* mem, int size), (mem, size),
                nullptr)
+ARROWKEEP_LATE(sdl, SDL_RWops*, SDL_RWFromFile, (const char* file, const char* mode), (file, mode),
+               nullptr)
+ARROWKEEP_LATE(sdl, int, SDL_RWclose, (SDL_RWops * context), (context), -1)
 
 // Windows and events.
 ARROWKEEP_LATE(sdl, SDL_Window*, SDL_CreateWindow,

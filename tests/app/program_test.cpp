@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/options.hpp"
+#include "app/report.hpp"
 #include "support/run_program.hpp"
 
 namespace fs = std::filesystem;
@@ -132,6 +133,23 @@ TEST(program, without_a_display_it_says_so_and_runs_headless) {
     fs::remove_all(data);
 }
 
+// A window run on a virtual screen, where there is one, under the options the suite runs
+// with: the sanitizer build's leak checker must not fail it at exit for what the system's
+// own libraries keep.
+TEST(program, a_window_run_ends_cleanly_on_a_virtual_screen) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xvfb-run (apt-get install xvfb)";
+    auto r = run("--level 1 --autoplay --seconds 2 --report -",
+                 "env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 640x360x24'",
+                 output::standard_only);
+    ASSERT_EQ(r.status, 0) << "a sanitizer build runs with LSAN_OPTIONS=suppressions="
+                              "tools/lsan-system.supp, as ./setup test sets it: "
+                           << r.out;
+    auto report = nlohmann::json::parse(r.out);
+    EXPECT_GT(report["frames"].get<int>(), 0);
+    EXPECT_TRUE(report.contains("timing")) << "a window's report has its frame costs";
+}
+
 #if defined(__linux__)
 // The loader lists every library it starts ("calling init: <file>"): a headless run needs
 // none of SDL's, a screenshot opens SDL2 and SDL2_ttf when it draws and still comes out.
@@ -158,7 +176,8 @@ TEST(program, bad_arguments_get_one_line_and_exit_code_2) {
          {"--seconds", "--seconds -1", "--seed x", "--level two", "--frobnicate", "--autoplay=2",
           "--screenshot @3", "--screenshot a.png@soon", "--size 1600", "--size 0x720",
           "--size 1600x720x2", "--headless=1", "--check-assets=1", "--timing=yes", "--help=me",
-          "--test-level", "--test-level parade --level 0"}) {
+          "--verbose=1", "--test-level", "--test-level parade --level 0", "--test-level ''",
+          "--scene ''", "--item ,", "--item bow,,", "--item ,bow", "--item :3", "--item bow,:2"}) {
         auto r = run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
@@ -215,9 +234,9 @@ TEST(program, the_asset_check_passes_on_the_shipped_assets_and_fails_on_bad_ones
 }
 
 // The program installs the player's control and the pooled sound itself; whatever else is
-// not built in yet is named, by the asset check and in the log of a run.
+// not built in yet is named, by the asset check and in the log of a verbose run.
 TEST(program, the_services_on_their_null_implementation_are_named) {
-    for (const char* args : {"--check-assets", "--headless --seconds 0.1"}) {
+    for (const char* args : {"--check-assets", "--headless --seconds 0.1 --verbose"}) {
         auto r = run(args);
         auto at = r.out.find("services on their null implementation:");
         ASSERT_NE(at, std::string::npos) << args << ": " << r.out;
@@ -225,6 +244,58 @@ TEST(program, the_services_on_their_null_implementation_are_named) {
         EXPECT_EQ(line.find("player"), std::string::npos) << line;
         EXPECT_EQ(line.find("sound"), std::string::npos) << line;
     }
+}
+
+// The log's notes are for developers: a run that goes as it should says nothing on standard
+// error, whatever it is asked to do, and --verbose shows the notes.
+TEST(program, a_normal_run_keeps_standard_error_quiet) {
+    fs::path dir = temp_dir("quiet");
+    for (const std::string& args :
+         {std::string("--headless --seconds 1"), std::string("--headless --level 1 --autoplay"),
+          "--headless --scene spells_preview --item bow-fire:2 --screenshot " +
+              (dir / "shot.png").string() + "@0.5",
+          "--headless --open market --seconds 0.5 --report " + (dir / "r.json").string()}) {
+        auto r = run(args, "", output::errors_only);
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.out, "") << args;
+    }
+    auto verbose = run("--headless --seconds 0.1 --verbose", "", output::errors_only);
+    EXPECT_EQ(verbose.status, 0);
+    EXPECT_NE(verbose.out.find("[info] "), std::string::npos) << verbose.out;
+    fs::remove_all(dir);
+}
+
+// What the run writes is checked as it is written: a write that fails is an error, never a
+// run reported as done.
+TEST(program, an_output_that_cannot_be_written_fails_the_run) {
+    struct row {
+        std::string args, says;
+    };
+    const row rows[] = {
+        {"--headless --screenshot /dev/full@0.1", "cannot write /dev/full"},
+        {"--headless --seconds 0.1 --report /dev/full", "cannot write the report to \"/dev/full\""},
+    };
+    for (const auto& r : rows) {
+        auto got = run(r.args, "", output::errors_only);
+        EXPECT_EQ(got.status, 1) << r.args << ": " << got.out;
+        EXPECT_NE(got.out.find(r.says), std::string::npos) << r.args << ": " << got.out;
+    }
+    // Standard output itself full: its error goes where the report did not.
+    auto full = run("--headless --seconds 0.1 --report - >/dev/full", "", output::standard_only);
+    EXPECT_EQ(full.status, 1);
+}
+
+// A report small enough to wait in the file's buffer meets the full disk only at the close.
+TEST(report_file, a_report_that_never_reaches_the_disk_is_an_error) {
+    std::string error;
+    EXPECT_FALSE(app::write_report({{"seed", 1}}, "/dev/full", error));
+    EXPECT_NE(error.find("cannot write the report to \"/dev/full\""), std::string::npos) << error;
+    fs::path dir = temp_dir("report-file");
+    error.clear();
+    ASSERT_TRUE(app::write_report({{"seed", 1}}, (dir / "r.json").string(), error)) << error;
+    std::ifstream in(dir / "r.json");
+    EXPECT_EQ(nlohmann::json::parse(in), nlohmann::json({{"seed", 1}}));
+    fs::remove_all(dir);
 }
 
 int shipped_levels() {
@@ -256,6 +327,24 @@ TEST(program, a_run_that_cannot_start_says_why_in_one_line_and_fails) {
         {"--check-assets", no_assets, "no assets at", 1},
         {"--headless --data-dir " + (dir / "a-file").string(), "", "as the data folder", 1},
         {"--headless --data-dir " + (dir / "a-file" / "sub").string(), "", "as the data folder", 1},
+        // An output that cannot be written is found before the run, which would be played for
+        // nothing: neither the screenshot nor the report of that run is written.
+        {"--headless --report " + (dir / "no" / "r.json").string() + " --screenshot " +
+             (dir / "shot.png").string() + "@0",
+         "", "cannot write the report to", 1},
+        {"--headless --report " + dir.string() + " --screenshot " + (dir / "shot.png").string() +
+             "@0",
+         "", "cannot write the report to", 1},
+        {"--headless --screenshot " + (dir / "no" / "s.png").string() + " --report " +
+             (dir / "r.json").string(),
+         "", "cannot write the screenshot to", 1},
+        {"--headless --screenshot " + (dir / "a-file" / "s.png").string() + " --report " +
+             (dir / "r.json").string(),
+         "", "cannot write the screenshot to", 1},
+        // Tried at start, the outputs leave nothing behind when the run then fails.
+        {"--headless --level 1 --item bow-nothing --report " + (dir / "r.json").string() +
+             " --screenshot " + (dir / "shot.png").string(),
+         "", "no catalogue item", 2},
     };
     for (const auto& r : rows) {
         auto got = run(r.args, r.env);
@@ -265,6 +354,8 @@ TEST(program, a_run_that_cannot_start_says_why_in_one_line_and_fails) {
         EXPECT_NE(got.out.find(r.says), std::string::npos) << got.out;
     }
     EXPECT_EQ(fs::file_size(dir / "a-file"), 1u);
+    for (const char* left : {"shot.png", "r.json", "no"})
+        EXPECT_FALSE(fs::exists(dir / left)) << left;
     fs::remove_all(dir);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -101,12 +102,7 @@ TEST(item_option, an_unknown_item_gets_one_line_and_exit_code_2) {
             auto r = run_program(std::string("--headless ") + where + " --item " + c.option, "",
                                  output::both);
             EXPECT_EQ(r.status, 2) << where << " " << c.option;
-            // The log's start-up lines may come first; the complaint is the one line of its own.
-            const std::string complaint =
-                std::string("arrowkeep: no catalogue item \"") + c.unknown + "\"\n";
-            ASSERT_GE(r.out.size(), complaint.size()) << r.out;
-            EXPECT_EQ(r.out.substr(r.out.size() - complaint.size()), complaint);
-            EXPECT_EQ(r.out.find("arrowkeep:"), r.out.size() - complaint.size()) << r.out;
+            EXPECT_EQ(r.out, std::string("arrowkeep: no catalogue item \"") + c.unknown + "\"\n");
         }
     }
 }
@@ -119,6 +115,57 @@ TEST(item_option, the_triggers_are_counted_in_the_report) {
     EXPECT_GT(triggers["started"].get<int>(), 0);
     EXPECT_GT(triggers["renewed"].get<int>(), 0) << "clouds overlap on the same enemies";
     EXPECT_LE(triggers["renewed"].get<int>(), triggers["started"].get<int>());
+}
+
+// Every sound of a spell bow is a pooled sound that gives its copy back when it has played:
+// a long level with it ends with the pool within its limits and no more copies out than the
+// plain bow leaves.
+TEST(item_option, the_spell_bows_give_their_pooled_sounds_back) {
+    auto pool_after_level_30 = [](const std::string& item) {
+        auto r = run_program("--headless --level 30 --autoplay=1 --seed 1 --report - --item " + item,
+                             "", output::standard_only);
+        EXPECT_EQ(r.status, 0) << item << ": " << r.out;
+        auto report = nlohmann::json::parse(r.out);
+        EXPECT_EQ(report["result"], "win") << item;
+        return report["pool"];
+    };
+    const auto plain = pool_after_level_30("bow");
+    for (const char* item : {"bow-wind", "bow-tornado", "bow-blackHole"}) {
+        const auto pool = pool_after_level_30(item);
+        EXPECT_LE(pool["copies"].get<int>(), pool["copies_at_most"].get<int>()) << item;
+        if (std::string(item) == "bow-tornado") {
+            EXPECT_LE(pool["handed_out"].get<int>(), plain["handed_out"].get<int>());
+        }
+    }
+}
+
+// A preview takes the ability of the list's last bow, whatever its upgrade, and refuses what a
+// level run refuses; the rest of the kit has nothing to show there.
+TEST(item_option, a_preview_shows_the_spell_of_an_upgraded_bow_from_a_kit) {
+    struct shown_case {
+        const char* items;
+        const char* ability;
+    };
+    for (const auto& c : {shown_case{"bow-poison:5", "poison"}, shown_case{"bow-fire:2", "fire"},
+                          shown_case{"bow-fire,castle_stone", "fire"},
+                          shown_case{"bow-light,guard_knight:0,bow-freeze:1", "freeze"}}) {
+        auto r = run_program(std::string("--headless --scene spells_preview --report - --item ") +
+                                 c.items,
+                             "", output::standard_only);
+        ASSERT_EQ(r.status, 0) << c.items << ": " << r.out;
+        auto report = nlohmann::json::parse(r.out);
+        EXPECT_EQ(report["errors"], 0) << c.items;
+        const auto& casts = report["spells"]["casts"];
+        EXPECT_GT(casts.value(c.ability, 0), 0) << c.items << ": " << casts;
+        EXPECT_EQ(casts.size(), 1u) << c.items << ": " << casts;
+    }
+    for (const char* bad : {"bow-poison:7", "castle_stone:1", "bow-fire:x"}) {
+        auto r = run_program(std::string("--headless --scene spells_preview --item ") + bad, "",
+                             output::both);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << bad << ": " << r.out;
+        EXPECT_EQ(r.out.rfind("arrowkeep: ", 0), 0u) << bad << ": " << r.out;
+    }
 }
 
 }  // namespace

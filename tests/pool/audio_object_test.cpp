@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/assets.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/log/log.hpp"
 #include "engine/time/clock.hpp"
 #include "game/game_fixture.hpp"
 #include "pool/music.hpp"
@@ -220,6 +222,46 @@ TEST_F(pooled_sound, the_music_follows_the_game_the_settings_the_pause_and_the_a
     sound_settings::set_music_on(true);
     s->step(1.0 / 60);
     EXPECT_TRUE(src->is_playing());
+}
+
+// A sound template that is a plain pooled object plays on start and is never given back, so
+// the asset check refuses it, in the file and at the place it is written: in a prefab, in a
+// scene's own pool manager, and among the templates a scene adds to the one it extends.
+TEST_F(pooled_sound, the_asset_check_refuses_a_sound_template_that_is_not_a_pooled_sound) {
+    auto template_of = [](const char* name, const char* kind) {
+        return json{{"name", name},
+                    {"components",
+                     json::array({{{"type", kind}},
+                                  {{"type", "audio_source"}, {"clip", "sounds/short"}}})}};
+    };
+    json written = {{"name", "pool manager"},
+                    {"components", json::array({{{"type", "pool"}}})},
+                    {"children", json::array({template_of("good", "audio_object"),
+                                              template_of("plain", "pool"),
+                                              {{"name", "silent"},
+                                               {"components", json::array({{{"type", "pool"}}})}}})}};
+    assets.write("prefabs/pool_manager", written);
+    assets.write("scenes/own",
+                 {{"objects", json::array({{{"name", "world"}},
+                                           {{"name", "holder"},
+                                            {"children", json::array({written})}}})}});
+    assets.write("scenes/extended",
+                 {{"objects",
+                   json::array({{{"extends", "prefabs/pool_manager"},
+                                 {"name", "pool manager"},
+                                 {"children", json::array({template_of("added", "pool")})}}})}});
+    engine::log::capture cap;
+    engine::assets::check_all();
+    const auto errors = cap.messages(engine::log_level::error);
+    const std::string needs = "\" needs an audio_object";
+    for (const char* expected :
+         {"assets/prefabs/pool_manager.json: /children/1: the sound template \"plain",
+          "assets/scenes/own.json: /objects/1/children/0/children/1: the sound template \"plain",
+          "assets/scenes/extended.json: /objects/0/children/0: the sound template \"added"})
+        EXPECT_TRUE(cap.contains(std::string(expected) + needs)) << expected;
+    int refused = 0;
+    for (const auto& m : errors) refused += m.find(needs) != std::string::npos;
+    EXPECT_EQ(refused, 3) << "the good and the silent templates pass, and each fault is told once";
 }
 
 }  // namespace

@@ -14,15 +14,18 @@ struct run_result {
     std::string out;
 };
 
-enum class output { both, standard_only };
+// What the test reads: both streams, standard output only, or standard error only.
+enum class output { both, standard_only, errors_only };
 
 // Runs the program with `args`, behind an optional `env` prefix ("env -u DISPLAY", "A=b");
 // `program` is the built one unless given.
 inline run_result run_program(const std::string& args, const std::string& env = "",
                               output what = output::standard_only,
                               const std::string& program = ARROWKEEP_BINARY) {
-    std::string cmd =
-        env + " " + program + " " + args + (what == output::both ? " 2>&1" : " 2>/dev/null");
+    const char* streams = what == output::both            ? " 2>&1"
+                          : what == output::standard_only ? " 2>/dev/null"
+                                                          : " 2>&1 >/dev/null";
+    std::string cmd = env + " " + program + " " + args + streams;
     FILE* p = ::popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};

@@ -37,7 +37,16 @@ struct pointer : behaviour {
     void on_create() override { woke_with_target = static_cast<bool>(target); }
 };
 
+// Counts the copies alive, to see when a built tree is really freed.
+struct counted : behaviour {
+    static int alive;
+    counted() { ++alive; }
+    ~counted() override { --alive; }
+};
+int counted::alive = 0;
+
 void register_test_components() {
+    component_registry::get().add<counted>("counted");
     component_registry::get()
         .add<pointer>("pointer")
         .field("speed", &pointer::speed)
@@ -403,5 +412,29 @@ TEST_F(assets_fixture, a_copied_prefab_keeps_a_component_its_asset_disables_disa
         EXPECT_TRUE(edge->active_in_hierarchy());
         EXPECT_FALSE(edge->get_component<pointer>()->enabled()) << o->name();
         EXPECT_TRUE(o->get_component<pointer>()->enabled()) << o->name();
+    }
+}
+
+// The prefab library never runs a frame, so it must free at once what it destroys: a prefab
+// let go, or the template a scene is built from, would otherwise stay for the whole run and a
+// long fuzz or test run that loads and forgets assets would keep every one of them.
+TEST_F(assets_fixture, a_prefab_or_scene_template_let_go_is_freed_at_once) {
+    write("units/kept", R"({"name": "kept", "components": [{"type": "counted"}],
+                            "children": [{"name": "c", "components": [{"type": "counted"}]}]})");
+    write("scenes/kept", R"({"objects": [{"name": "a", "components": [{"type": "counted"}]}]})");
+    const int before = counted::alive;
+    for (int k = 0; k < 3; ++k) {
+        auto p = assets::load_prefab("units/kept");
+        ASSERT_TRUE(p);
+        EXPECT_EQ(counted::alive, before + 2);
+        p.reset();
+        assets::clear_cache();
+        EXPECT_EQ(counted::alive, before) << "load " << k;
+        {
+            scene s(false);
+            ASSERT_TRUE(assets::load_scene("scenes/kept", s));
+            EXPECT_EQ(counted::alive, before + 1) << "only the scene's own copy is left";
+        }
+        EXPECT_EQ(counted::alive, before) << "scene " << k;
     }
 }
