@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,45 +13,75 @@
 namespace app {
 
 namespace {
-// The value below which the fraction p of the sorted samples lie.
-double percentile(const std::vector<double>& sorted, double p) {
-    return sorted[std::min(sorted.size() - 1,
-                           static_cast<std::size_t>(p * static_cast<double>(sorted.size())))];
-}
-std::vector<double> sorted_copy(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v;
-}
-nlohmann::json spread(const std::vector<double>& samples) {
-    auto sorted = sorted_copy(samples);
-    return {{"p50", percentile(sorted, 0.5)},
-            {"p99", percentile(sorted, 0.99)},
-            {"max", sorted.back()}};
+// Buckets: everything below `lowest` ms in the first, then one per 1% up to `highest`
+// (some 17 minutes), and everything above in the last.
+constexpr double lowest = 1e-4, highest = 1e6, ratio = 1.01;
+const double log_ratio = std::log(ratio);
+const std::size_t bucket_count =
+    static_cast<std::size_t>(std::ceil(std::log(highest / lowest) / log_ratio)) + 2;
+
+nlohmann::json spread(const sample_spread& s) {
+    return {{"p50", s.percentile(0.5)}, {"p99", s.percentile(0.99)}, {"max", s.max()}};
 }
 }  // namespace
 
+sample_spread::sample_spread() : counts_(bucket_count, 0), sums_(bucket_count, 0.0) {}
+
+std::size_t sample_spread::bucket_of(double value) const {
+    if (!(value >= lowest)) return 0;  // also NaN
+    if (value >= highest) return bucket_count - 1;
+    auto i = static_cast<std::size_t>(std::log(value / lowest) / log_ratio) + 1;
+    return std::min(i, bucket_count - 2);
+}
+
+void sample_spread::add(double value) {
+    if (count_ == 0 || value < min_) min_ = value;
+    if (count_ == 0 || value > max_) max_ = value;
+    ++count_;
+    sum_ += value;
+    std::size_t b = bucket_of(value);
+    ++counts_[b];
+    sums_[b] += value;
+}
+
+double sample_spread::percentile(double p) const {
+    if (count_ == 0) return 0;
+    auto rank = std::min(count_ - 1, static_cast<std::uint64_t>(p * static_cast<double>(count_)));
+    if (rank == 0) return min_;
+    if (rank == count_ - 1) return max_;
+    std::uint64_t below = 0;
+    for (std::size_t b = 0; b < bucket_count; ++b) {
+        below += counts_[b];
+        if (below > rank)
+            return std::clamp(sums_[b] / static_cast<double>(counts_[b]), min_, max_);
+    }
+    return max_;
+}
+
+std::size_t sample_spread::footprint() const {
+    return sizeof *this + counts_.capacity() * sizeof(std::uint64_t) +
+           sums_.capacity() * sizeof(double);
+}
+
 void frame_timer::add(double milliseconds, const parts& p) {
     add(milliseconds);
-    logic_.push_back(p.logic_ms);
-    physics_.push_back(p.physics_ms);
+    logic_.add(p.logic_ms);
+    physics_.add(p.physics_ms);
     if (p.draw_calls >= 0) {
-        draw_build_.push_back(p.draw_build_ms);
-        draw_calls_.push_back(p.draw_calls);
+        draw_build_.add(p.draw_build_ms);
+        draw_calls_.add(p.draw_calls);
     }
 }
 
 nlohmann::json frame_timer::summary() const {
     nlohmann::json out = nlohmann::json::object();
-    if (samples_.empty()) return out;
-    std::vector<double> sorted = sorted_copy(samples_);
-    double sum = 0;
-    for (double v : sorted) sum += v;
-    out["frames"] = sorted.size();
-    out["mean_ms"] = sum / static_cast<double>(sorted.size());
-    out["p50_ms"] = percentile(sorted, 0.50);
-    out["p95_ms"] = percentile(sorted, 0.95);
-    out["p99_ms"] = percentile(sorted, 0.99);
-    out["max_ms"] = sorted.back();
+    if (frames_.empty()) return out;
+    out["frames"] = frames_.count();
+    out["mean_ms"] = frames_.mean();
+    out["p50_ms"] = frames_.percentile(0.50);
+    out["p95_ms"] = frames_.percentile(0.95);
+    out["p99_ms"] = frames_.percentile(0.99);
+    out["max_ms"] = frames_.max();
     if (!logic_.empty()) {
         out["logic_ms"] = spread(logic_);
         out["physics_ms"] = spread(physics_);
@@ -58,10 +89,14 @@ nlohmann::json frame_timer::summary() const {
     if (!intervals_.empty()) out["interval_ms"] = spread(intervals_);
     if (!draw_build_.empty()) {
         out["draw_build_ms"] = spread(draw_build_);
-        auto calls = sorted_copy(draw_calls_);
-        out["draw_calls"] = {{"p50", percentile(calls, 0.5)}, {"max", calls.back()}};
+        out["draw_calls"] = {{"p50", draw_calls_.percentile(0.5)}, {"max", draw_calls_.max()}};
     }
     return out;
+}
+
+std::size_t frame_timer::footprint() const {
+    return frames_.footprint() + intervals_.footprint() + logic_.footprint() +
+           physics_.footprint() + draw_build_.footprint() + draw_calls_.footprint();
 }
 
 namespace {
