@@ -11,6 +11,7 @@
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
+#include "contracts/battle.hpp"
 #include "program/view_register.hpp"
 #include "ui/form.hpp"
 
@@ -47,6 +48,7 @@ protected:
         form::window.reset();
         form::currentBox.reset();
         form::main.reset();
+        form::under.clear();
         form::forceDontShowMain = false;
     }
 
@@ -116,18 +118,116 @@ TEST_F(forms, showing_the_level_list_from_the_main_menu_does_not_bring_the_menu_
     EXPECT_EQ(shown_list(), (std::vector<form*>{&l}));
 }
 
-TEST_F(forms, a_window_replacing_another_leaves_the_main_menu_beneath) {
+TEST_F(forms, a_window_over_another_covers_it_and_closing_it_brings_back_the_one_under_it) {
     auto& m = make<main_menu>(formType::normal);
-    auto& y = make<win>(formType::normal);
-    auto& x = make<market>(formType::normal);
+    auto& y = make<market>(formType::normal);
+    auto& x = make<levels>(formType::normal);
     form::main = &m;
+    m.show();
     y.show();
     x.show();
+    EXPECT_FALSE(m.shown());
     EXPECT_FALSE(y.shown());
-    EXPECT_TRUE(m.shown());
     EXPECT_TRUE(x.shown());
     EXPECT_EQ(form::window.get(), &x);
-    EXPECT_EQ(shown_list(), (std::vector<form*>{&m, &x}));
+    EXPECT_EQ(shown_list(), (std::vector<form*>{&x})) << "the covered ones are off screen";
+    x.hide();
+    EXPECT_TRUE(y.shown()) << "back to the one it covered, not to the menu";
+    EXPECT_FALSE(m.shown());
+    EXPECT_EQ(form::window.get(), &y);
+    y.hide();
+    EXPECT_TRUE(m.shown());
+    EXPECT_EQ(form::window.get(), &m);
+    EXPECT_TRUE(form::under.empty());
+}
+
+TEST_F(forms, over_a_level_a_closed_window_brings_back_nothing_and_never_the_main_menu) {
+    auto& m = make<main_menu>(formType::normal);
+    auto& y = make<market>(formType::normal);
+    auto& x = make<levels>(formType::normal);
+    form::main = &m;
+    m.show();
+    // A level starts: the menu goes for good, with all it covered.
+    form::forceDontShowMain = true;
+    m.hide();
+    battle::isGame = true;
+    y.show();  // the pause's shop
+    x.show();  // and the enemy list from it
+    x.hide();
+    EXPECT_TRUE(y.shown());
+    y.hide();
+    EXPECT_EQ(form::window.get(), nullptr) << "the level is under it";
+    EXPECT_FALSE(m.shown());
+    battle::isGame = false;
+}
+
+TEST_F(forms, a_box_over_a_box_covers_it_and_a_window_closes_both) {
+    auto& m = make<main_menu>(formType::normal);
+    auto& b1 = make<buy_box>(formType::mini);
+    auto& b2 = make<viewer_box>(formType::mini);
+    form::main = &m;
+    m.show();
+    b1.show();
+    b2.show();
+    EXPECT_FALSE(b1.shown());
+    b2.hide();
+    EXPECT_TRUE(b1.shown()) << "the box it covered comes back";
+    EXPECT_EQ(form::currentBox.get(), &b1);
+    b1.hide();
+    EXPECT_EQ(form::currentBox.get(), nullptr);
+    EXPECT_TRUE(m.shown()) << "a box's close leaves the window alone";
+
+    b1.show();
+    b2.show();
+    auto& l = make<levels>(formType::normal);
+    l.show();
+    l.hide();
+    EXPECT_TRUE(m.shown());
+    EXPECT_FALSE(b1.shown()) << "the boxes went with the window they were over";
+    EXPECT_FALSE(b2.shown());
+    EXPECT_EQ(form::currentBox.get(), nullptr);
+}
+
+TEST_F(forms, showing_a_covered_screen_again_takes_back_what_lay_over_it) {
+    auto& m = make<main_menu>(formType::normal);
+    auto& y = make<market>(formType::normal);
+    auto& x = make<levels>(formType::normal);
+    form::main = &m;
+    m.show();
+    y.show();
+    x.show();
+    y.show();
+    EXPECT_EQ(form::window.get(), &y);
+    ASSERT_EQ(form::under.size(), 1u);
+    EXPECT_EQ(form::under[0].get(), &m);
+    y.hide();
+    EXPECT_EQ(form::window.get(), &m);
+}
+
+TEST_F(forms, a_screen_tells_a_cover_from_a_close_and_a_return_from_an_opening) {
+    struct watcher : form {
+        std::vector<std::string> seen;
+        void show() override {
+            seen.push_back(returning() ? "back" : "opened");
+            form::show();
+        }
+        void hide() override {
+            seen.push_back(covering() ? "covered" : "closed");
+            form::hide();
+        }
+    };
+    auto& m = make<main_menu>(formType::normal);
+    auto& w = make<watcher>(formType::normal);
+    auto& x = make<levels>(formType::normal);
+    form::main = &m;
+    m.show();
+    w.show();
+    x.show();
+    x.hide();
+    w.hide();
+    EXPECT_EQ(w.seen, (std::vector<std::string>{"opened", "covered", "back", "closed"}));
+    EXPECT_FALSE(form::covering());
+    EXPECT_FALSE(form::returning());
 }
 
 TEST_F(forms, closing_the_window_with_the_flag_set_shows_nothing_and_clears_the_flag) {
