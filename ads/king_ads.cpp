@@ -1,6 +1,7 @@
 #include "ads/king_ads.hpp"
 
 #include <any>
+#include <utility>
 
 #include "ads/ad_client.hpp"
 #include "contracts/info.hpp"
@@ -15,6 +16,7 @@ namespace game {
 
 std::shared_ptr<ads::interstitial> king_ads::currentAd;
 bool king_ads::rewardSaidUnderAd = false;
+std::function<void()> king_ads::afterAd;
 
 int ad_report::rewarded_requested = 0;
 int ad_report::rewarded_loads = 0;
@@ -64,6 +66,8 @@ void king_ads::CONT_loadInterAd() {
     // The interstitial on screen is not one still loading: replaced now, it would never hear
     // its close, and the pressure left over would bring the next one up at once.
     if (currentAd && ads::client().showing()) return;
+    // Nor is one whose close a break waits for (a silent ad closes at the next delivery).
+    if (currentAd && afterAd) return;
     king* k = king::local.get();
     float interAdTimer = k ? k->interAdTimer : 0;
     if (now() < interAdTimer || (currentAd && currentAd->is_loaded())) return;
@@ -78,13 +82,31 @@ void king_ads::CONT_loadInterAd() {
     currentAd = std::move(ad);
 }
 
+namespace {
+std::string break_now;  // the break an interstitial is shown at, for the report
+}  // namespace
+
 void king_ads::showAd() {
     if (!currentAd) CONT_loadInterAd();
     if (currentAd && currentAd->is_loaded()) {
         ++ad_report::interstitial_shown;
-        ad_report::interstitials.push_back({engine::time::get().real_time(), king::isGame});
+        ad_report::interstitials.push_back({engine::time::get().real_time(),
+                                            king::isGame && !king::isGameFinish, break_now});
         currentAd->show();
     }
+}
+
+bool king_ads::interstitial_break(const std::string& where, std::function<void()> next) {
+    // One at a time: a break while an ad is up (or its close is awaited) shows nothing more.
+    if (king::adTimer < 1.0f || afterAd || ads::client().showing()) return false;
+    if (!currentAd) CONT_loadInterAd();
+    if (!currentAd || !currentAd->is_loaded()) return false;
+    break_now = where;
+    showAd();
+    break_now.clear();
+    // Whatever the break leads to waits for the close; an empty one still marks the wait.
+    afterAd = next ? std::move(next) : [] {};
+    return true;
 }
 
 void king_ads::_showAd(const std::string& name) {
@@ -151,6 +173,7 @@ void king_ads::A_OnAdOpening() { king::adTimer = 0; }
 void king_ads::A_OnAdClosed() {
     king::adTimer = 0;
     if (currentAd) currentAd->destroy();
+    if (std::function<void()> next = std::exchange(afterAd, {})) next();
 }
 
 void king_ads::A_OnAdFailedToLoad() {
@@ -178,6 +201,10 @@ public:
         king_ads::showAd();
         return outcome::done;
     }
+    outcome interstitial_break(const std::string& where, std::function<void()> next) override {
+        return king_ads::interstitial_break(where, std::move(next)) ? outcome::done
+                                                                   : outcome::failed;
+    }
     outcome _showAd(const std::string& which) override {
         king_ads::_showAd(which);
         return outcome::done;
@@ -194,6 +221,7 @@ void king_ads::install() {
 void king_ads::reset() {
     currentAd.reset();
     rewardSaidUnderAd = false;
+    afterAd = {};
     ad_report::reset();
 }
 

@@ -5,6 +5,7 @@
 // currentAdReward, interAdTimer, timeSinceCalledRewarded) stays on king; the interstitial now
 // in hand is kept here.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ struct king_ads {
     static void Contin_loadRewardAd();
     static void CONT_loadInterAd();
     static void showAd();
+    // The only moments an interstitial shows (the ads service's interstitial_break): due and
+    // loaded, it shows and `next` waits for its close; true then. Never over a level being
+    // played, a pause, a box or the market: nothing else asks for one.
+    static bool interstitial_break(const std::string& where, std::function<void()> next);
+    // What comes after the interstitial on screen, run when it closes.
+    static std::function<void()> afterAd;
     // The three ad buttons: "gift", "bon" or "ski".
     static void _showAd(const std::string& name);
 
@@ -52,11 +59,13 @@ struct ad_report {
     static int interstitial_loads;
     static int interstitial_failed;
     static int interstitial_shown;
-    // When each interstitial was shown (seconds of running, paused time included) and
-    // whether a level was being played then.
+    // When each interstitial was shown (seconds of running, paused time included), whether
+    // a level was being played then (a level whose result is out is not), and at which break:
+    // "result" (between a result panel's button and what it leads to), "menu" or "levels".
     struct showing {
         double at = 0;
         bool in_level = false;
+        std::string where;
     };
     static std::vector<showing> interstitials;
     static void reset();

@@ -76,6 +76,9 @@ public:
     outcome Contin_loadRewardAd() override { return absent("ads", "Contin_loadRewardAd"); }
     outcome CONT_loadInterAd() override { return absent("ads", "CONT_loadInterAd"); }
     outcome showAd() override { return absent("ads", "showAd"); }
+    outcome interstitial_break(const std::string& where, std::function<void()>) override {
+        return absent("ads", "interstitial_break", where);
+    }
     outcome _showAd(const std::string& which) override { return absent("ads", "_showAd", which); }
 };
 
@@ -172,6 +175,11 @@ outcome show_tip(const std::string& text) {
     if (!s.find(screen::form_toolTip)) return outcome::absent;
     s.write(screen::form_toolTip, "text", text);
     return s.show(screen::form_toolTip);
+}
+
+void after_interstitial(const std::string& where, std::function<void()> next) {
+    if (done(ads().interstitial_break(where, next))) return;
+    if (next) next();
 }
 
 void reset() {

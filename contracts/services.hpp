@@ -10,6 +10,7 @@
 // ownership and installs nullptr (or calls services::reset) before destroying it.
 
 #include <any>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,12 +58,12 @@ public:
     virtual outcome hide(screen s) = 0;
     virtual outcome write(screen s, const std::string& key, const std::any& value) = 0;
     virtual outcome refresh(screen s) = 0;
-    // Hides the current full window, whichever it is; with show_main false the main menu
-    // does not come back in its place.
-    virtual outcome close_window(bool show_main) = 0;
+    // Hides the current full window, whichever it is: with go_back, the screen it covered
+    // comes back; without, nothing does and what it covered is forgotten (a level starts).
+    virtual outcome close_window(bool go_back) = 0;
     // Redraws every shown form, in the order they were shown.
     virtual outcome refresh_all_shown() = 0;
-    // The next hide of the window does not bring the main menu back.
+    // The next hide of the window brings nothing back (a level starts).
     virtual outcome keep_main_hidden() = 0;
     // Whether the screen is on show now; without screens nothing is.
     virtual bool shown(screen) { return false; }
@@ -77,6 +78,12 @@ public:
     virtual outcome CONT_loadInterAd() = 0;
     // Shows the interstitial if one is loaded.
     virtual outcome showAd() = 0;
+    // A moment that interrupts nothing: a result panel's button was pressed and `next` brings
+    // the next screen, or the main menu or the level list has just come up (`next` empty);
+    // `where` says which, for the run report. Shows the interstitial if the pressure has made
+    // one due and one is loaded: done, and `next` runs once the ad has closed. Otherwise
+    // nothing shows and `next` has not run.
+    virtual outcome interstitial_break(const std::string& where, std::function<void()> next) = 0;
     // Shows a rewarded video for the offer `which` ("gift", "bon", "ski", ...).
     virtual outcome _showAd(const std::string& which) = 0;
 };
@@ -147,6 +154,9 @@ int null_warnings();
 
 // Puts `text` on the tool tip and pops it up; absent when the scene has no tool tip.
 outcome show_tip(const std::string& text);
+
+// `next` after the interstitial due at this break, or at once when none shows.
+void after_interstitial(const std::string& where, std::function<void()> next);
 
 // Every service back to its null implementation, every first-call warning armed again.
 void reset();

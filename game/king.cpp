@@ -149,33 +149,20 @@ void king::on_destroy() {
 void king::on_update() {
     CameraShocker::update();
     control();
-    // Paused, no fixed step runs, so the long-pause interstitial is looked after here, on
-    // the real time the pause has lasted.
-    if (isPause) {
-        timerPause += static_cast<float>(engine::time::get().unscaled_delta());
-        // A player who shops in the pause, or reads a new enemy's card, is busy, not away:
-        // no ad over the market or the viewer.
-        auto& screens = services::screens();
-        bool busy = screens.shown(screen::form_market) || screens.shown(screen::form_viewer);
-        if (isGame && !busy && timerPause > info::i().aDS_Show_Set.pause_limit_to_show &&
-            adTimer >= 1.0f)
-            showAd();
-    }
+    // The pause's length, on real time: a pause shows no interstitial however long it lasts
+    // (they show only at the breaks of the ads service), but it is kept for the record.
+    if (isPause) timerPause += static_cast<float>(engine::time::get().unscaled_delta());
 }
 
 void king::on_fixed_update() {
     const ADS_Show_set& ads = info::i().aDS_Show_Set;
     float dt = static_cast<float>(engine::time::delta());
     float now = static_cast<float>(engine::time::now());
+    // The pressure grows here; a due interstitial waits for a break that interrupts nothing.
     adTimer += dt * ads.by_time();
-    if (isGame) {
-        if (now > goldGainTimer) {
-            setGold(gold);
-            goldGainTimer = now + 1.5f;
-        }
-        if (isPause && timerPause > ads.pause_limit_to_show && adTimer >= 1.0f) showAd();
-    } else if (adTimer >= 1.0f) {
-        showAd();
+    if (isGame && now > goldGainTimer) {
+        setGold(gold);
+        goldGainTimer = now + 1.5f;
     }
     if (declareValue) {
         toDeclare -= dt;

@@ -46,11 +46,19 @@ void king::_play() {
 
 void king::_levels() { services::screens().show(screen::form_levels); }
 
-void king::_retry() { playLevel(currentLevel); }
+// A result panel's buttons are a break: a due interstitial comes before the next level.
+void king::_retry() {
+    if (isGameFinish)
+        services::after_interstitial("result", [] { playLevel(currentLevel); });
+    else
+        playLevel(currentLevel);
+}
 
 void king::_nextLeve() {
-    services::screens().keep_main_hidden();
-    playLevel(currentLevel + 1);
+    services::after_interstitial("result", [] {
+        services::screens().keep_main_hidden();
+        playLevel(currentLevel + 1);
+    });
 }
 
 void king::_selectLevel(int i) {

@@ -98,8 +98,11 @@ void king::recordLevelStars(int level, int stars) {
 }
 
 void king::_trophy() {
-    auto& services = GameServicesPlatform::Instance();
-    if (services.IsAuthenticated()) services.ShowLeaderboardUI();
+    auto& platform = GameServicesPlatform::Instance();
+    if (platform.IsAuthenticated())
+        platform.ShowLeaderboardUI();
+    else
+        services::show_tip("sign in to see the leaderboard");  // rather than nothing at all
 }
 
 }  // namespace game

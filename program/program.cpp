@@ -295,7 +295,7 @@ void report(nlohmann::json& out) {
                   {"interstitial_shown", ad_report::interstitial_shown}};
     nlohmann::json shown_at = nlohmann::json::array();
     for (const auto& i : ad_report::interstitials)
-        shown_at.push_back({{"at", i.at}, {"in_level", i.in_level}});
+        shown_at.push_back({{"at", i.at}, {"in_level", i.in_level}, {"where", i.where}});
     out["ads"]["interstitials"] = std::move(shown_at);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "contracts/battle.hpp"
+
 namespace game {
 
 std::map<std::type_index, engine::handle<form>> form::_forms;
@@ -9,7 +11,10 @@ engine::handle<form> form::currentBox;
 engine::handle<form> form::window;
 std::vector<engine::handle<form>> form::allShown;
 engine::handle<form> form::main;
+std::vector<engine::handle<form>> form::under;
 bool form::forceDontShowMain = false;
+bool form::covering_ = false;
+bool form::returning_ = false;
 std::vector<std::string> form::shown_log;
 
 void form::reset() {
@@ -18,7 +23,9 @@ void form::reset() {
     window = {};
     allShown.clear();
     main = {};
+    under.clear();
     forceDontShowMain = false;
+    covering_ = returning_ = false;
     shown_log.clear();
 }
 
@@ -31,6 +38,19 @@ struct own_change_guard {
     explicit own_change_guard(bool& f) : flag(f), saved(f) { flag = true; }
     ~own_change_guard() { flag = saved; }
 };
+
+bool is_box(const engine::handle<form>& h) { return !h || h->type == formType::mini; }
+
+// The boxes a window's own boxes covered go when the window does.
+void drop_covered_boxes() {
+    while (!form::under.empty() && is_box(form::under.back())) form::under.pop_back();
+}
+
+engine::handle<form> take_top() {
+    engine::handle<form> top = form::under.back();
+    form::under.pop_back();
+    return top;
+}
 
 }  // namespace
 
@@ -47,13 +67,37 @@ bool form::listed() const {
 
 void form::show() {
     if (type == formType::normal) {
-        if (form* w = window.get(); w && w != this) w->hide();
-        if (form* b = currentBox.get()) b->hide();
+        form* w = window.get();
+        // A window closes every box: the open one and those it covered.
+        drop_covered_boxes();
+        if (form* b = currentBox.get()) {
+            own_change_guard g(covering_);
+            b->hide();
+        }
+        if (w && w != this) {
+            own_change_guard g(covering_);
+            w->hide();
+        }
+        if (this == main.get()) {
+            under.clear();  // nothing lies under the main menu
+        } else if (w && w != this) {
+            under.emplace_back(w);
+            // A screen that lay covered comes back to the top: what was over it goes.
+            auto it = std::find_if(under.begin(), under.end(),
+                                   [this](const engine::handle<form>& h) { return h.get() == this; });
+            under.erase(it, under.end());
+        }
         window = this;
     }
     // Read again: hiding the window may have changed what this form is.
     if (type == formType::mini) {
-        if (form* b = currentBox.get(); b && b != this) b->hide();
+        if (form* b = currentBox.get(); b && b != this) {
+            {
+                own_change_guard g(covering_);
+                b->hide();
+            }
+            under.emplace_back(b);
+        }
         currentBox = this;
     }
     allShown.emplace_back(this);
@@ -63,11 +107,24 @@ void form::show() {
 }
 
 void form::hide() {
-    if (currentBox.get() == this) currentBox.reset();
+    const bool for_good = !covering_;
+    engine::handle<form> back;
+    if (currentBox.get() == this) {
+        currentBox.reset();
+        if (for_good && !under.empty() && is_box(under.back())) back = take_top();
+    }
     if (window.get() == this) {
         window.reset();
-        form* m = main.get();
-        if (!forceDontShowMain && m && m != this) m->show();
+        if (for_good) {
+            drop_covered_boxes();
+            if (forceDontShowMain) {
+                under.clear();
+            } else if (!under.empty()) {
+                back = take_top();
+            } else if (form* m = main.get(); m && m != this && !battle::isGame) {
+                back = engine::handle<form>(m);
+            }
+        }
     }
     auto it = std::find_if(allShown.begin(), allShown.end(),
                            [this](const engine::handle<form>& h) { return h.get() == this; });
@@ -77,6 +134,10 @@ void form::hide() {
         owner().set_active(false);
     }
     forceDontShowMain = false;
+    if (form* f = back.get()) {
+        own_change_guard g(returning_);
+        f->show();
+    }
 }
 
 void form::refreshAllShown() {
@@ -107,6 +168,7 @@ void form::on_destroy() {
     if (window.get() == this) window.reset();
     if (currentBox.get() == this) currentBox.reset();
     if (main.get() == this) main.reset();
+    std::erase_if(under, [this](const engine::handle<form>& h) { return h.get() == this || !h; });
 }
 
 }  // namespace game

@@ -2,6 +2,15 @@
 // Every screen is a form: one component on one UI object. Screens are looked up by class,
 // shown and hidden through the registry below (at most one full window and one box open at a
 // time), take input through write(key, value) and redraw themselves in refresh().
+//
+// A screen opened over another covers it: the covered one goes off screen but is kept, in
+// order, in `under`, and closing the screen over it brings it back as it was left. So the
+// enemy list opened from the market closes to the market, the market opened from the main
+// menu closes to the menu, and one opened over a level (the pause's shop) closes to the level
+// under it. Nothing lies under the main menu, and starting a level (forceDontShowMain) closes
+// the window for good with everything it covered. Only with no level loaded and nothing
+// covered does a closed window fall back to the main menu: the main menu never comes up over
+// a level.
 
 #include <any>
 #include <map>
@@ -34,7 +43,10 @@ public:
     // In order of showing; a form shown twice without a hide between stands in it twice.
     static std::vector<engine::handle<form>> allShown;
     static engine::handle<form> main;
-    // One-shot: the next hide of the window does not bring the main menu back.
+    // The windows and boxes covered by the ones shown over them, bottom first.
+    static std::vector<engine::handle<form>> under;
+    // One-shot: the next hide of the window brings nothing back in its place (neither what it
+    // covered nor the main menu), and forgets all it covered: a level is starting.
     static bool forceDontShowMain;
     // The names of the screens and boxes shown in this run, in order (for the run report).
     static std::vector<std::string> shown_log;
@@ -50,6 +62,10 @@ public:
 
     // The form's object is active and the form enabled.
     bool shown() const;
+    // While a screen's hide runs because another screen now covers it (it comes back when
+    // that one closes), and while a screen's show runs because the one over it has closed.
+    static bool covering() { return covering_; }
+    static bool returning() { return returning_; }
 
     // The one form of class T in the current scene, found (active or not) on the first request
     // and initialised then; nullptr when the scene holds none.
@@ -81,6 +97,8 @@ public:
 
 private:
     bool own_change_ = false;  // show/hide is switching the object itself
+    static bool covering_;
+    static bool returning_;
 };
 
 }  // namespace game

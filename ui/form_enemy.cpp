@@ -10,6 +10,7 @@
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "game/king.hpp"
+#include "ui/locked_tap.hpp"
 #include "ui/market_layout.hpp"
 #include "ui/market_parts.hpp"
 #include "ui/market_screens.hpp"
@@ -55,6 +56,10 @@ void form_enemy::item::setFrom(const std::shared_ptr<itemType>& it) {
     engine::ui_button* b = button.get();
     if (!b) return;
     b->interactable = !lock;
+    locked_tap::on(b->owner()).says =
+        st == item_status::soon      ? "coming soon"
+        : st == item_status::blocked ? locked_tap::opens_at_text(it->unlock_at, "meet it")
+                                     : "";
     // Listeners are rebuilt with each fill, so a tile never calls twice.
     b->remove_all_listeners();
     b->add_listener(&king::globalButtonClick);

@@ -9,7 +9,9 @@
 #include "engine/ui/ui_rect.hpp"
 #include "engine/ui/ui_scroll_view.hpp"
 #include "engine/ui/ui_text.hpp"
+#include "contracts/services.hpp"
 #include "game/king.hpp"
+#include "ui/locked_tap.hpp"
 #include "ui/screen_parts.hpp"
 
 namespace game {
@@ -138,7 +140,10 @@ void form_levels::refresh() {
         b->interactable = selectedStage < maxSelectedStages - 1;
     for (item& it : levels) {
         bool open = king::unlockedLevel >= it.target;
-        if (engine::ui_button* b = it.button.get()) b->interactable = open;
+        if (engine::ui_button* b = it.button.get()) {
+            b->interactable = open;
+            locked_tap::on(b->owner()).says = open ? "" : locked_tap::level_text(it.target);
+        }
         set_active(it.lock.get(), !open);
         const int best = king::levelBestStars(it.target);
         set_active(it.stars.get(), best > 0);
@@ -150,6 +155,7 @@ void form_levels::refresh() {
 void form_levels::show() {
     form::show();
     refresh();
+    services::ads().interstitial_break("levels", {});
 }
 
 void form_levels::write(const std::string& key, const std::any&) {

@@ -1,6 +1,7 @@
 #pragma once
 // The level list: one button per level asset, paged in three stages; a level can be started
-// once it is unlocked, and a level won shows the most stars it was won with.
+// once it is unlocked, and a level won shows the most stars it was won with. Coming up, it is
+// a break for a due interstitial.
 
 #include <array>
 #include <memory>

@@ -49,13 +49,15 @@ void form_market::init() {
 }
 
 void form_market::show() {
+    // Opened afresh, the market shows its cards closed; back from the enemy list or a box
+    // over it, it is as it was left.
+    if (!returning())
+        if (engine::object* open = currentOnClickObj.get()) {
+            market_parts::set_active(open, false);
+            currentOnClickObj = {};
+        }
     form::show();
     refresh();
-}
-
-void form_market::hide() {
-    if (king::isGame) forceDontShowMain = true;
-    form::hide();
 }
 
 void form_market::refresh() {

@@ -1,6 +1,6 @@
 #pragma once
 // The market: one tile per sellable item, cheapest unlocks first and the items still to come
-// last. Closing it during a level goes back to the level, not to the main menu.
+// last. Opened afresh it shows every card closed.
 
 #include <memory>
 #include <vector>
@@ -29,7 +29,6 @@ public:
 
     void init() override;
     void show() override;
-    void hide() override;
     void refresh() override;
 };
 

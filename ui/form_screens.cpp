@@ -32,12 +32,13 @@ outcome form_screens::refresh(screen s) {
     return outcome::done;
 }
 
-outcome form_screens::close_window(bool show_main) {
+outcome form_screens::close_window(bool go_back) {
     form* w = form::window.get();
+    if (!go_back) form::under.clear();  // a level starts: nothing to go back to
     if (!w) return outcome::failed;
-    if (!show_main) form::forceDontShowMain = true;
+    if (!go_back) form::forceDontShowMain = true;
     w->hide();
-    if (!show_main) form::forceDontShowMain = false;
+    if (!go_back) form::forceDontShowMain = false;
     return outcome::done;
 }
 

@@ -15,6 +15,7 @@
 #include "ui/form_win.hpp"
 #include "ui/lesson.hpp"
 #include "ui/loading_progress.hpp"
+#include "ui/locked_tap.hpp"
 #include "ui/screens_links.hpp"
 #include "ui/ui_icon.hpp"
 
@@ -51,6 +52,7 @@ void register_screen_components() {
     r.add<loading_progress>("loading_progress");
     r.add<lesson>("lesson").field("touch_point", &lesson::touch_point).field("pull", &lesson::pull);
     r.add<feedback>("feedback");
+    r.add<locked_tap>("locked_tap").field("says", &locked_tap::says);
     static_state::add("form", &form::reset);
     static_state::add("form_game", &form_game::reset);
     static_state::add("loading_progress", &loading_progress::reset);

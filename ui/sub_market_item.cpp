@@ -8,6 +8,7 @@
 #include "engine/ui/ui_text.hpp"
 #include "game/king.hpp"
 #include "ui/form_market.hpp"
+#include "ui/locked_tap.hpp"
 #include "ui/market_parts.hpp"
 #include "ui/market_screens.hpp"
 
@@ -65,7 +66,13 @@ void sub_marketItem::setFrom(const std::shared_ptr<itemType>& item) {
     if (auto* b = back.get())
         b->color = st == item_status::selected ? config.selectedColor : config.nonSelectedColor;
     bool interactable = !lock;
-    if (auto* b = mainButton.get()) b->interactable = interactable;
+    if (auto* b = mainButton.get()) {
+        b->interactable = interactable;
+        locked_tap::on(b->owner()).says =
+            st == item_status::soon      ? "coming soon"
+            : st == item_status::blocked ? locked_tap::opens_at_text(item->unlock_at, "unlock it")
+                                         : "";
+    }
     set_picture_alpha(image.get(), interactable ? 1.0f : config.interactableAlpha);
     if (auto* sb = selectButton.get()) {
         engine::object& so = sb->owner();

@@ -297,22 +297,83 @@ TEST_F(ads_test, a_loaded_interstitial_is_kept_and_one_still_loading_is_asked_fo
     EXPECT_EQ(king_ads::currentAd, second);
 }
 
-TEST_F(ads_test, pressure_shows_an_interstitial_outside_a_level_and_never_during_one) {
+TEST_F(ads_test, only_a_break_shows_a_due_interstitial_and_what_follows_waits_for_its_close) {
     start();
     scene->create("ads").add_component<ad_host>();
     king_ads::CONT_loadInterAd();
     client_time(0);
     ASSERT_TRUE(king_ads::currentAd->is_loaded());
-    king::playLevel(1);
-    king::adTimer = 2;
-    seconds(1);
+    // Due for a long time, in a level, paused, on the menu: no ad comes by itself.
+    for (int level : {1, 0}) {
+        king::playLevel(level);
+        king::adTimer = 2;
+        seconds(1);
+        if (level > 0) {
+            king::_pause();
+            seconds(30);
+            king::_pause();
+        }
+    }
     EXPECT_EQ(ad_report::interstitial_shown, 0);
     EXPECT_GE(king::adTimer, 2.0f);
-    king::playLevel(0);
+
+    int ran = 0;
+    auto next = [&] { ++ran; };
+    king::adTimer = 0.5f;
+    EXPECT_FALSE(king_ads::interstitial_break("result", next)) << "not due";
     king::adTimer = 1;
-    seconds(0.1);
+    EXPECT_TRUE(king_ads::interstitial_break("result", next));
     EXPECT_EQ(ad_report::interstitial_shown, 1);
+    EXPECT_FALSE(king_ads::interstitial_break("menu", next)) << "one ad at a time";
+    EXPECT_EQ(ran, 0) << "what comes next waits for the close";
+    seconds(0.1);
+    EXPECT_EQ(ran, 1) << "the silent ad closes at the next delivery";
     EXPECT_LT(king::adTimer, 0.1f) << "opening the ad takes the pressure back to 0";
+    ASSERT_EQ(ad_report::interstitials.size(), 1u);
+    EXPECT_EQ(ad_report::interstitials[0].where, "result");
+    EXPECT_FALSE(ad_report::interstitials[0].in_level);
+
+    // Due again but nothing loaded: the break goes straight on and asks for one.
+    seconds(6);  // past the loader's wait
+    king::adTimer = 1;
+    int loads = ad_report::interstitial_loads;
+    king_ads::currentAd->destroy();
+    king_ads::currentAd.reset();
+    struct slow : ads::silent_client {
+        std::shared_ptr<ads::interstitial> create_interstitial(const std::string&) override {
+            struct never : ads::interstitial {
+                void load(const ads::ad_request&) override {}
+                bool is_loaded() const override { return false; }
+                void show() override {}
+                void destroy() override { destroyed_ = true; }
+            };
+            return std::make_shared<never>();
+        }
+    };
+    ads::install(std::make_unique<slow>());
+    EXPECT_FALSE(king_ads::interstitial_break("levels", next));
+    EXPECT_EQ(ad_report::interstitial_loads, loads + 1);
+    EXPECT_EQ(ad_report::interstitial_shown, 1);
+}
+
+TEST_F(ads_test, a_due_ad_waits_out_a_loader_that_misses_its_close_before_the_next_level) {
+    // A loader run between the show and the close must not replace the ad: the next screen
+    // waits for that close, and a replaced ad never says it closed.
+    start();
+    king::playLevel(1);
+    king::delcareWin();
+    king_ads::CONT_loadInterAd();
+    client_time(0);
+    seconds(6);  // the loader may ask for a new ad again
+    king::adTimer = 1;
+    const int before = king::currentGlobalLevelID;
+    king::local->_nextLeve();
+    EXPECT_EQ(king::currentGlobalLevelID, before) << "the ad first";
+    king_ads::CONT_loadInterAd();
+    client_time(0.1);
+    EXPECT_EQ(ad_report::interstitial_shown, 1);
+    EXPECT_NE(king::currentGlobalLevelID, before) << "the next level came after the ad";
+    EXPECT_EQ(king::currentLevel, 2);
 }
 
 TEST_F(ads_test, an_interstitial_left_up_a_long_time_is_not_followed_by_another_at_once) {
@@ -323,6 +384,8 @@ TEST_F(ads_test, an_interstitial_left_up_a_long_time_is_not_followed_by_another_
     seconds(1.5);
     ASSERT_TRUE(king_ads::currentAd->is_loaded());
     king::adTimer = 1;
+    int ran = 0;
+    ASSERT_TRUE(king_ads::interstitial_break("menu", [&] { ++ran; }));
     seconds(0.1);
     ASSERT_EQ(ad_report::interstitial_shown, 1);
     auto shown = king_ads::currentAd;
@@ -330,8 +393,10 @@ TEST_F(ads_test, an_interstitial_left_up_a_long_time_is_not_followed_by_another_
     king::adTimer = 1.5f;
     seconds(25);
     EXPECT_EQ(king_ads::currentAd, shown) << "the ad on screen is not replaced";
+    EXPECT_EQ(ran, 0);
     c.close();
     seconds(0.1);
+    EXPECT_EQ(ran, 1);
     EXPECT_LT(king::adTimer, 0.1f) << "closing it takes the pressure back to 0";
     seconds(2);
     EXPECT_EQ(ad_report::interstitial_shown, 1);

@@ -96,7 +96,7 @@ TEST(loop_program, a_lost_level_is_tried_again_from_the_lose_panel_and_at_last_s
     fs::remove_all(data);
     fs::create_directories(data);
     engine::prefs(data / "prefs.sqlite").set("fakufeo", 28);
-    nlohmann::json r = play("--autoplay=0.3 --seconds 240 --data-dir " + data.string());
+    nlohmann::json r = play("--autoplay=0.3 --seconds 360 --data-dir " + data.string());
     ASSERT_FALSE(r.is_discarded());
     EXPECT_EQ(r["errors"], 0);
     const auto& results = r["results"];
@@ -112,9 +112,14 @@ TEST(loop_program, a_lost_level_is_tried_again_from_the_lose_panel_and_at_last_s
     ASSERT_NE(lost, shown.end()) << shown;
     ASSERT_NE(std::next(lost), shown.end()) << shown;
     EXPECT_EQ(*std::next(lost), "form_lose") << shown;
-    // The skip offer, taken after losses in a row, opens the next level, which is played.
-    EXPECT_EQ(r["unlocked_level"], 29);
-    EXPECT_EQ(results.back()["level"], 29) << results;
+    // The skip offer, taken after losses in a row (the offer comes by chance), opens the next
+    // level, which is played: every try before it was a loss at 28.
+    EXPECT_GE(r["unlocked_level"], 29);
+    auto skipped = std::find_if(results.begin(), results.end(),
+                                [](const auto& x) { return x["level"] != 28; });
+    ASSERT_NE(skipped, results.end()) << results;
+    EXPECT_EQ((*skipped)["level"], 29) << results;
+    for (auto it = results.begin(); it != skipped; ++it) EXPECT_EQ((*it)["result"], "lose");
     fs::remove_all(data);
 }
 

@@ -89,6 +89,9 @@ TEST_F(services_registry, the_list_reads_none_when_every_service_is_there) {
         outcome Contin_loadRewardAd() override { return outcome::done; }
         outcome CONT_loadInterAd() override { return outcome::done; }
         outcome showAd() override { return outcome::done; }
+        outcome interstitial_break(const std::string&, std::function<void()>) override {
+            return outcome::done;
+        }
         outcome _showAd(const std::string&) override { return outcome::done; }
         outcome showNewUnit(itemType*) override { return outcome::done; }
         outcome applySession(itemType&) override { return outcome::done; }

@@ -1,5 +1,7 @@
 // Pause and focus, backgrounds, the navigation buttons, and the ad pacing hooks.
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "engine/log/log.hpp"
 #include "game_fixture.hpp"
@@ -33,7 +35,18 @@ struct test_ads final : game::ads_service {
         ++show_ad_calls;
         return game::outcome::done;
     }
+    // A break shows an ad (and holds what comes next) while `ad_at_breaks` says so.
+    game::outcome interstitial_break(const std::string& where,
+                                     std::function<void()> next) override {
+        breaks.push_back(where);
+        if (!ad_at_breaks) return game::outcome::failed;
+        held = std::move(next);
+        return game::outcome::done;
+    }
     game::outcome _showAd(const std::string&) override { return game::outcome::done; }
+    bool ad_at_breaks = false;
+    std::vector<std::string> breaks;
+    std::function<void()> held;
 } ads;
 
 class flow : public world_test {
@@ -47,6 +60,9 @@ protected:
             assets.write("lvls/" + std::to_string(n),
                          {{"waves", json::array({wave("swordm", 1, 1, 1000)})}});
         ads.start_with = {};
+        ads.ad_at_breaks = false;
+        ads.breaks.clear();
+        ads.held = {};
         game::services::install(&ads);
         player = &test_player::install([](game::itemType& it) { applied.push_back(it.name); });
     }
@@ -206,65 +222,83 @@ TEST_F(flow, the_controller_drives_the_touch_control_every_frame) {
     EXPECT_EQ(player->controls, 5);
 }
 
-TEST_F(flow, ad_pressure_grows_with_play_and_is_spent_outside_levels) {
+TEST_F(flow, ad_pressure_grows_with_play_and_waits_for_a_break_to_be_spent) {
     start();
     seconds(1);
     EXPECT_NEAR(king::adTimer, 1.0 / 120, 1e-4);
-    EXPECT_EQ(show_ad_calls, 0);
-    king::adTimer = 1;
-    frames(3);  // two fixed steps
-    EXPECT_EQ(show_ad_calls, 2);
-    king::playLevel(1);
-    show_ad_calls = 0;
-    seconds(1);
-    EXPECT_EQ(show_ad_calls, 0);  // never during play
+    // Due, on the menu or in a level, nothing shows an ad by itself: only a break does.
+    for (int level : {0, 1}) {
+        king::playLevel(level);
+        king::adTimer = 1;
+        seconds(1);
+        EXPECT_EQ(show_ad_calls, 0) << level;
+        EXPECT_GT(king::adTimer, 1.0f) << "the pressure is kept for the next break";
+    }
 }
 
-TEST_F(flow, a_long_pause_in_a_level_may_show_a_due_interstitial) {
-    start();
-    king::playLevel(1);
-    king::adTimer = 1;
-    king::_pause();
-    seconds(14);
-    EXPECT_EQ(show_ad_calls, 0);
-    EXPECT_NEAR(king::timerPause, 14, 0.05);
-    seconds(2);
-    EXPECT_GT(show_ad_calls, 0);
-    show_ad_calls = 0;
-    king::adTimer = 0.5f;  // not due: nothing more
-    seconds(1);
-    EXPECT_EQ(show_ad_calls, 0);
-}
-
-TEST_F(flow, a_long_pause_spent_in_the_market_shows_no_interstitial) {
+TEST_F(flow, no_pause_however_long_shows_an_interstitial_whatever_is_open_in_it) {
     start();
     auto& market = scene->create("market").add_component<test_form>();
     market.kind = static_cast<int>(screen::form_market);
-    king::playLevel(1);
-    king::adTimer = 1;
-    king::_pause();
-    king::local->_store();
-    ASSERT_TRUE(market.shown());
-    seconds(20);
-    EXPECT_EQ(show_ad_calls, 0);
-    game::services::screens().hide(game::screen::form_market);
-    seconds(0.1);
-    EXPECT_GT(show_ad_calls, 0) << "back in the pause state, the long pause counts";
+    struct pause_case {
+        const char* name;
+        std::optional<game::screen> open;
+    };
+    const pause_case cases[] = {
+        {"the pause alone", std::nullopt},
+        {"the market", screen::form_market},
+        {"a new enemy's card", screen::form_viewer},
+    };
+    for (const auto& c : cases) {
+        king::playLevel(1);
+        king::adTimer = 1;
+        king::_pause();
+        if (c.open) game::services::screens().show(*c.open);
+        seconds(40);
+        if (c.open) game::services::screens().hide(*c.open);
+        seconds(1);
+        EXPECT_EQ(show_ad_calls, 0) << c.name;
+        EXPECT_TRUE(ads.breaks.empty()) << c.name;
+        EXPECT_GT(king::timerPause, 40) << c.name;
+    }
 }
 
-TEST_F(flow, a_long_look_at_a_new_enemy_shows_no_interstitial) {
+TEST_F(flow, a_result_panels_buttons_are_a_break_before_the_next_level) {
     start();
-    king::playLevel(1);
-    king::adTimer = 1;
-    king::_pause();
-    game::services::screens().show(screen::form_viewer);
-    game::form* viewer = find_test_screen(screen::form_viewer);
-    ASSERT_TRUE(viewer && viewer->shown());
-    seconds(20);
-    EXPECT_EQ(show_ad_calls, 0);
-    game::services::screens().hide(screen::form_viewer);
-    seconds(0.1);
-    EXPECT_GT(show_ad_calls, 0) << "back in the pause state, the long pause counts";
+    struct button_case {
+        const char* name;
+        void (king::*press)();
+        int level_after;
+    };
+    const button_case cases[] = {{"retry", &king::_retry, 2}, {"next", &king::_nextLeve, 3}};
+    for (const auto& c : cases) {
+        for (bool ad : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (ad ? " with an ad" : " without one"));
+            ads.ad_at_breaks = ad;
+            ads.breaks.clear();
+            k()._selectLevel(2);
+            king::delcareWin();
+            const int id = king::currentGlobalLevelID;
+            (k().*c.press)();
+            EXPECT_EQ(ads.breaks, (std::vector<std::string>{"result"}));
+            EXPECT_EQ(king::currentGlobalLevelID == id, ad)
+                << "with an ad the level waits for its close";
+            if (ad) {
+                EXPECT_TRUE(king::isGameFinish) << "the result panel stays under the ad";
+                ASSERT_TRUE(ads.held);
+                std::exchange(ads.held, {})();
+            }
+            EXPECT_EQ(king::currentLevel, c.level_after);
+            EXPECT_FALSE(king::isGameFinish);
+            EXPECT_FALSE(game::form::window) << "a level shows no window";
+        }
+    }
+    // A retry in the middle of a level is no break (no result panel offers one then).
+    ads.ad_at_breaks = true;
+    ads.breaks.clear();
+    k()._retry();
+    EXPECT_TRUE(ads.breaks.empty());
+    EXPECT_FALSE(king::isGameFinish);
 }
 
 TEST_F(flow, the_ad_loaders_run_from_three_seconds_every_ten) {

@@ -209,6 +209,8 @@ TEST_F(market, upgrading_pays_each_step_until_the_last) {
 
 TEST_F(market, closing_it_during_a_level_goes_back_to_the_level) {
     start_market();
+    // In a level: the menu closed for good, as a level start closes it.
+    game::services::screens().close_window(false);
     king::isGame = true;
     king::local->_store();
     king::local->_closeWindow();

@@ -11,8 +11,10 @@
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
+#include "contracts/battle.hpp"
 #include "program/view_register.hpp"
 #include "ui/form.hpp"
+#include "ui/form_screens.hpp"
 
 using namespace game;
 
@@ -47,6 +49,7 @@ protected:
         form::window.reset();
         form::currentBox.reset();
         form::main.reset();
+        form::under.clear();
         form::forceDontShowMain = false;
     }
 
@@ -58,6 +61,14 @@ protected:
         T& f = o.add_component<T>();
         f.type = type;
         return f;
+    }
+
+    // The main menu, the form closed windows fall back to; shown unless asked not to.
+    main_menu& menu(bool shown = true) {
+        auto& m = make<main_menu>(formType::normal);
+        form::main = &m;
+        if (shown) m.show();
+        return m;
     }
 
     std::vector<form*> shown_list() const {
@@ -104,10 +115,8 @@ TEST_F(forms, getForm_finds_the_screen_of_a_new_scene_once_the_old_one_is_gone) 
 }
 
 TEST_F(forms, showing_the_level_list_from_the_main_menu_does_not_bring_the_menu_back) {
-    auto& m = make<main_menu>(formType::normal);
+    auto& m = menu();
     auto& l = make<levels>(formType::normal);
-    form::main = &m;
-    m.show();
     ASSERT_EQ(form::window.get(), &m);
     l.show();
     EXPECT_EQ(form::window.get(), &l);
@@ -116,24 +125,126 @@ TEST_F(forms, showing_the_level_list_from_the_main_menu_does_not_bring_the_menu_
     EXPECT_EQ(shown_list(), (std::vector<form*>{&l}));
 }
 
-TEST_F(forms, a_window_replacing_another_leaves_the_main_menu_beneath) {
-    auto& m = make<main_menu>(formType::normal);
-    auto& y = make<win>(formType::normal);
-    auto& x = make<market>(formType::normal);
-    form::main = &m;
+TEST_F(forms, a_window_over_another_covers_it_and_closing_it_brings_back_the_one_under_it) {
+    auto& m = menu();
+    auto& y = make<market>(formType::normal);
+    auto& x = make<levels>(formType::normal);
     y.show();
     x.show();
+    EXPECT_FALSE(m.shown());
     EXPECT_FALSE(y.shown());
-    EXPECT_TRUE(m.shown());
     EXPECT_TRUE(x.shown());
     EXPECT_EQ(form::window.get(), &x);
-    EXPECT_EQ(shown_list(), (std::vector<form*>{&m, &x}));
+    EXPECT_EQ(shown_list(), (std::vector<form*>{&x})) << "the covered ones are off screen";
+    x.hide();
+    EXPECT_TRUE(y.shown()) << "back to the one it covered, not to the menu";
+    EXPECT_FALSE(m.shown());
+    EXPECT_EQ(form::window.get(), &y);
+    y.hide();
+    EXPECT_TRUE(m.shown());
+    EXPECT_EQ(form::window.get(), &m);
+    EXPECT_TRUE(form::under.empty());
+}
+
+TEST_F(forms, over_a_level_a_closed_window_brings_back_nothing_and_never_the_main_menu) {
+    auto& m = menu();
+    auto& y = make<market>(formType::normal);
+    auto& x = make<levels>(formType::normal);
+    // A level starts: the menu goes for good, with all it covered.
+    form::forceDontShowMain = true;
+    m.hide();
+    battle::isGame = true;
+    y.show();  // the pause's shop
+    x.show();  // and the enemy list from it
+    x.hide();
+    EXPECT_TRUE(y.shown());
+    y.hide();
+    EXPECT_EQ(form::window.get(), nullptr) << "the level is under it";
+    EXPECT_FALSE(m.shown());
+    battle::isGame = false;
+}
+
+TEST_F(forms, a_box_over_a_box_covers_it_and_a_window_closes_both) {
+    auto& m = menu();
+    auto& b1 = make<buy_box>(formType::mini);
+    auto& b2 = make<viewer_box>(formType::mini);
+    b1.show();
+    b2.show();
+    EXPECT_FALSE(b1.shown());
+    b2.hide();
+    EXPECT_TRUE(b1.shown()) << "the box it covered comes back";
+    EXPECT_EQ(form::currentBox.get(), &b1);
+    b1.hide();
+    EXPECT_EQ(form::currentBox.get(), nullptr);
+    EXPECT_TRUE(m.shown()) << "a box's close leaves the window alone";
+
+    b1.show();
+    b2.show();
+    auto& l = make<levels>(formType::normal);
+    l.show();
+    l.hide();
+    EXPECT_TRUE(m.shown());
+    EXPECT_FALSE(b1.shown()) << "the boxes went with the window they were over";
+    EXPECT_FALSE(b2.shown());
+    EXPECT_EQ(form::currentBox.get(), nullptr);
+}
+
+TEST_F(forms, a_level_start_forgets_what_lay_covered_even_with_no_window) {
+    struct screens_here final : form_screens {
+        form* find(game::screen) override { return nullptr; }
+    } screens;
+    auto& b1 = make<buy_box>(formType::mini);
+    auto& b2 = make<viewer_box>(formType::mini);
+    b1.show();
+    b2.show();
+    ASSERT_EQ(form::under.size(), 1u);
+    screens.close_window(false);  // what a level start does
+    EXPECT_TRUE(form::under.empty());
+    b2.hide();
+    EXPECT_FALSE(b1.shown()) << "nothing from before the level comes back";
+}
+
+TEST_F(forms, showing_a_covered_screen_again_takes_back_what_lay_over_it) {
+    auto& m = menu();
+    auto& y = make<market>(formType::normal);
+    auto& x = make<levels>(formType::normal);
+    y.show();
+    x.show();
+    y.show();
+    EXPECT_EQ(form::window.get(), &y);
+    ASSERT_EQ(form::under.size(), 1u);
+    EXPECT_EQ(form::under[0].get(), &m);
+    y.hide();
+    EXPECT_EQ(form::window.get(), &m);
+}
+
+TEST_F(forms, a_screen_tells_a_cover_from_a_close_and_a_return_from_an_opening) {
+    struct watcher : form {
+        std::vector<std::string> seen;
+        void show() override {
+            seen.push_back(returning() ? "back" : "opened");
+            form::show();
+        }
+        void hide() override {
+            seen.push_back(covering() ? "covered" : "closed");
+            form::hide();
+        }
+    };
+    menu();
+    auto& w = make<watcher>(formType::normal);
+    auto& x = make<levels>(formType::normal);
+    w.show();
+    x.show();
+    x.hide();
+    w.hide();
+    EXPECT_EQ(w.seen, (std::vector<std::string>{"opened", "covered", "back", "closed"}));
+    EXPECT_FALSE(form::covering());
+    EXPECT_FALSE(form::returning());
 }
 
 TEST_F(forms, closing_the_window_with_the_flag_set_shows_nothing_and_clears_the_flag) {
-    auto& m = make<main_menu>(formType::normal);
+    auto& m = menu(false);
     auto& w = make<win>(formType::normal);
-    form::main = &m;
     w.show();
     form::forceDontShowMain = true;
     w.hide();
@@ -145,9 +256,8 @@ TEST_F(forms, closing_the_window_with_the_flag_set_shows_nothing_and_clears_the_
 }
 
 TEST_F(forms, closing_the_window_brings_the_main_menu_back) {
-    auto& m = make<main_menu>(formType::normal);
+    auto& m = menu(false);
     auto& w = make<win>(formType::normal);
-    form::main = &m;
     w.show();
     w.hide();
     EXPECT_TRUE(m.shown());
@@ -155,11 +265,9 @@ TEST_F(forms, closing_the_window_brings_the_main_menu_back) {
 }
 
 TEST_F(forms, at_most_one_box_is_open_and_a_window_closes_it) {
-    auto& m = make<main_menu>(formType::normal);
+    auto& m = menu();
     auto& b1 = make<buy_box>(formType::mini);
     auto& b2 = make<viewer_box>(formType::mini);
-    form::main = &m;
-    m.show();
     b1.show();
     EXPECT_EQ(form::currentBox.get(), &b1);
     EXPECT_EQ(form::window.get(), &m) << "a box leaves the window alone";
@@ -174,11 +282,9 @@ TEST_F(forms, at_most_one_box_is_open_and_a_window_closes_it) {
 }
 
 TEST_F(forms, a_status_overlay_replaces_nothing) {
-    auto& m = make<main_menu>(formType::normal);
+    auto& m = menu();
     auto& b = make<buy_box>(formType::mini);
     auto& st = make<status_bar>(formType::status);
-    form::main = &m;
-    m.show();
     b.show();
     st.show();
     EXPECT_TRUE(m.shown());
