@@ -139,10 +139,10 @@ void king_ads::Instance_OnAdRewarded() {
     };
     bool paid = true;
     if (r == "gift") {
-        king::setGold(king::gold + config.giftReward);
+        king::setGold(game::add_saturated(king::gold, config.giftReward));
         say("you recieved " + std::to_string(config.giftReward));
     } else if (r == "gift2") {
-        king::setGold(king::gold + config.gift2);
+        king::setGold(game::add_saturated(king::gold, config.gift2));
         say("you recieved " + std::to_string(config.gift2));
     } else if (r == "ski") {
         king::setUnlockedLevel(king::unlockedLevel + 1);
@@ -150,7 +150,9 @@ void king_ads::Instance_OnAdRewarded() {
     } else if (r == "bon" || r == "bon2") {
         int bonus = king::currentLevelInfo ? king::currentLevelInfo->bonus : 0;
         int steps = r == "bon2" ? 2 : 1;
-        for (int k = 0; k < steps; ++k) king::setGold(king::gold + king::goldEarned() + bonus);
+        for (int k = 0; k < steps; ++k)
+            king::setGold(game::add_saturated(king::gold,
+                                              static_cast<long long>(king::goldEarned()) + bonus));
         say(r == "bon2" ? "you got x3 gold" : "you got x2 gold");
     } else {
         paid = false;

@@ -2,6 +2,7 @@
 // loading, pacing and the placeholder panel.
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <thread>
 
 #include "ads/ad_client.hpp"
@@ -118,6 +119,27 @@ TEST_F(ads_test, the_bonus_pays_the_level_gold_and_bonus_once_for_x2_and_twice_f
         client_time(0);
         EXPECT_EQ(king::gold, c.gold) << c.offer;
         EXPECT_EQ(tip().last_text(), c.said);
+        scene.reset();
+        game_test::reset_statics();
+        king_ads::install();
+    }
+}
+
+TEST_F(ads_test, a_reward_on_top_of_gold_at_the_top_stays_at_the_top) {
+    // A store edited up to the largest gold must not wrap round to a debt when a video pays.
+    const int top = std::numeric_limits<int>::max();
+    for (const char* offer : {"gift", "gift2", "bon", "bon2"}) {
+        SCOPED_TRACE(offer);
+        start();
+        king::playLevel(1);
+        king::goldEarned() = top - 5;
+        king::setGold(top - 3);
+        king::currentAdName = offer;
+        loaded_rewarded_video();
+        king_ads::_showAd(std::string(offer).starts_with("bon") ? "bon" : "gift");
+        client_time(0);
+        EXPECT_EQ(king::gold, top);
+        EXPECT_EQ(engine::prefs::global().get("gaegoepipg"), top);
         scene.reset();
         game_test::reset_statics();
         king_ads::install();
