@@ -55,7 +55,12 @@ struct database {
     std::map<std::string, record_entry, std::less<>> records;
     std::map<std::string, std::shared_ptr<const prefab>, std::less<>> prefabs;
     std::set<std::string, std::less<>> loading;  // prefabs being built, to catch cycles
-    std::vector<std::pair<std::string, checker>> checkers;
+    struct named_checker {
+        std::string prefix, name;
+        checker check;
+    };
+    std::vector<named_checker> checkers;
+    std::uint64_t generation = 0;
 };
 
 database& db() {
@@ -1027,27 +1032,31 @@ void clear_cache() {
     ahead().reset();
     db().records.clear();
     db().prefabs.clear();
+    ++db().generation;
 }
 
-void add_checker(std::string prefix, checker check) {
-    for (auto& [p, c] : db().checkers)
-        if (p == prefix) {
-            c = std::move(check);
+std::uint64_t generation() { return db().generation; }
+
+void add_checker(std::string prefix, checker check, std::string name) {
+    for (auto& c : db().checkers)
+        if (c.prefix == prefix && c.name == name) {
+            c.check = std::move(check);
             return;
         }
-    db().checkers.emplace_back(std::move(prefix), std::move(check));
+    db().checkers.push_back({std::move(prefix), std::move(name), std::move(check)});
 }
 
 void check(std::string_view path) {
-    const checker* chosen = nullptr;
     std::size_t best = 0;
-    for (auto& [prefix, c] : db().checkers)
-        if (path.rfind(prefix, 0) == 0 && prefix.size() >= best) {
-            chosen = &c;
-            best = prefix.size();
+    bool chosen = false;
+    for (const auto& c : db().checkers)
+        if (path.rfind(c.prefix, 0) == 0 && c.prefix.size() >= best) {
+            chosen = true;
+            best = c.prefix.size();
         }
     if (chosen) {
-        (*chosen)(path);
+        for (const auto& c : db().checkers)
+            if (c.prefix.size() == best && path.rfind(c.prefix, 0) == 0) c.check(path);
         return;
     }
     const json* doc = record(path);

@@ -405,3 +405,44 @@ TEST_F(assets_fixture, a_copied_prefab_keeps_a_component_its_asset_disables_disa
         EXPECT_TRUE(o->get_component<pointer>()->enabled()) << o->name();
     }
 }
+
+// Two modules may check the same assets, each under its own name, and a module registering
+// again replaces only its own check: none is lost to the order the modules registered in.
+TEST_F(assets_fixture, every_check_of_a_prefix_runs_and_one_added_again_replaces_only_itself) {
+    write("checked/one", "{}");
+    write("checked/deeper/two", "{}");
+    std::vector<std::string> seen;
+    auto note = [&seen](std::string who) {
+        return [&seen, who](std::string_view path) { seen.push_back(who + " " + std::string(path)); };
+    };
+    assets::add_checker("checked/", note("first"));
+    assets::add_checker("checked/", note("parts"), "parts");
+    assets::add_checker("checked/", note("first again"));  // a module registered twice
+    assets::add_checker("checked/deeper/", note("deeper"));
+    assets::check("checked/one");
+    assets::check("checked/deeper/two");
+    EXPECT_EQ(seen, (std::vector<std::string>{"first again checked/one", "parts checked/one",
+                                              "deeper checked/deeper/two"}));
+}
+
+// A kind registered again (by a test, then by the game) keeps each field once, where it was:
+// what a reader found before stays valid, and no field is read twice from an asset.
+TEST(registry, a_kind_registered_again_keeps_its_fields_once_and_in_place) {
+    struct twice : behaviour {
+        float speed = 0;
+        int count = 0;
+    };
+    auto add = [] {
+        component_registry::get()
+            .add<twice>("registered_twice")
+            .field("speed", &twice::speed)
+            .field("count", &twice::count);
+    };
+    add();
+    const component_type* t = component_registry::get().find("registered_twice");
+    ASSERT_TRUE(t);
+    const field_info* speed = t->find_field("speed");
+    for (int i = 0; i < 20; ++i) add();
+    EXPECT_EQ(t->fields.size(), 2u);
+    EXPECT_EQ(t->find_field("speed"), speed);
+}
