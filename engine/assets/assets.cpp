@@ -18,9 +18,11 @@
 
 #include "engine/assets/json_read.hpp"
 #include "engine/core/layers.hpp"
+#include "engine/core/main_thread.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/log/check.hpp"
 #include "engine/log/log.hpp"
 
 namespace engine {
@@ -875,6 +877,8 @@ std::vector<std::string> list(std::string_view folder) {
 int count(std::string_view folder) { return static_cast<int>(list(folder).size()); }
 
 const json* record(std::string_view path) {
+    ARROWKEEP_CHECK(main_thread::owns_objects(),
+                    "records are read on the main thread, or by the scene being built ahead");
     auto& d = db();
     if (auto it = d.records.find(path); it != d.records.end())
         return it->second.ok ? &it->second.doc : nullptr;
@@ -1006,7 +1010,11 @@ scene_ahead& ahead_scene() {
 void build_scene_ahead(std::string_view path) {
     wait_for_scene_ahead();
     ahead_scene().path = std::string(path);
-    ahead_scene().job = std::async(std::launch::async, build_scene, std::string(path));
+    main_thread::hand_away();
+    ahead_scene().job = std::async(std::launch::async, [p = std::string(path)] {
+        main_thread::held_here builder;
+        return build_scene(p);
+    });
 }
 
 void wait_for_scene_ahead() {

@@ -5,12 +5,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/prefab.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/log/check.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
 
@@ -369,6 +372,53 @@ TEST_F(assets_fixture, a_scene_built_ahead_loads_as_one_built_in_place) {
         EXPECT_EQ(cap.count(log_level::error), 1) << "the scene built ahead was built all the same";
         assets::clear_cache();
     }
+}
+
+// A kind whose field is read only once the test lets it: a scene of it stays half built on
+// its thread for as long as the test wants.
+struct gated : behaviour {
+    int value = 0;
+};
+std::promise<void> gate_reached, gate_opened;
+std::vector<std::string> checks_failed;
+
+TEST_F(assets_fixture, while_a_scene_is_built_ahead_the_main_thread_makes_no_objects) {
+    gate_reached = {};
+    gate_opened = {};
+    component_registry::get().add<gated>("gated").field(
+        "value", &gated::value,
+        std::function<void(int&, const nlohmann::json&, load_context&)>(
+            [](int& v, const nlohmann::json& j, load_context&) {
+                gate_reached.set_value();
+                gate_opened.get_future().wait();
+                v = j.get<int>();
+            }));
+    write("scenes/gated", R"({"objects": [{"name": "slow", "components": [
+        {"type": "gated", "value": 7}]}]})");
+    write("meta", "{}");
+    checks_failed.clear();
+    auto previous =
+        check::set_hook([](const std::string& m) { checks_failed.push_back(m); });
+    scene s;
+    {
+        log::capture cap;
+        assets::build_scene_ahead("scenes/gated");
+        s.create("made before the builder began");
+        gate_reached.get_future().wait();
+        s.create("made meanwhile");
+        assets::record("meta");
+        gate_opened.set_value();
+        ASSERT_TRUE(assets::load_scene("scenes/gated", s));
+    }
+    check::set_hook(previous);
+    ASSERT_EQ(checks_failed.size(), 3u);
+    for (int i : {0, 1})
+        EXPECT_NE(checks_failed[i].find("objects are made on the main thread"), std::string::npos);
+    EXPECT_NE(checks_failed[2].find("records are read on the main thread"), std::string::npos);
+    ASSERT_TRUE(s.find("slow"));
+    EXPECT_EQ(s.find("slow")->get_component<gated>()->value, 7) << "built on its own thread";
+    s.create("made after");
+    EXPECT_EQ(checks_failed.size(), 3u) << "the main thread has them back";
 }
 
 TEST_F(assets_fixture, a_scene_that_extends_is_reported_not_ignored) {
