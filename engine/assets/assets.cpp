@@ -877,8 +877,10 @@ std::vector<std::string> list(std::string_view folder) {
 int count(std::string_view folder) { return static_cast<int>(list(folder).size()); }
 
 const json* record(std::string_view path) {
-    ARROWKEEP_CHECK(main_thread::owns_objects(),
-                    "records are read on the main thread, or by the scene being built ahead");
+    // Refused, not raced: the records are another thread's now.
+    if (!ARROWKEEP_CHECK(main_thread::owns_objects(),
+                         "records are read on the main thread, or by the scene being built ahead"))
+        return nullptr;
     auto& d = db();
     if (auto it = d.records.find(path); it != d.records.end())
         return it->second.ok ? &it->second.doc : nullptr;

@@ -382,7 +382,9 @@ struct gated : behaviour {
 std::promise<void> gate_reached, gate_opened;
 std::vector<std::string> checks_failed;
 
-TEST_F(assets_fixture, while_a_scene_is_built_ahead_the_main_thread_makes_no_objects) {
+// The main thread's own fault is caught without a race: a record it asks for meanwhile is
+// refused, and it makes its object only while the builder waits at the gate.
+TEST_F(assets_fixture, while_a_scene_is_built_ahead_the_main_thread_makes_and_reads_nothing) {
     gate_reached = {};
     gate_opened = {};
     component_registry::get().add<gated>("gated").field(
@@ -397,27 +399,27 @@ TEST_F(assets_fixture, while_a_scene_is_built_ahead_the_main_thread_makes_no_obj
         {"type": "gated", "value": 7}]}]})");
     write("meta", "{}");
     checks_failed.clear();
-    auto previous =
-        check::set_hook([](const std::string& m) { checks_failed.push_back(m); });
+    auto previous = check::set_hook([](const std::string& m) { checks_failed.push_back(m); });
     scene s;
     {
         log::capture cap;
         assets::build_scene_ahead("scenes/gated");
-        s.create("made before the builder began");
+        EXPECT_EQ(assets::record("meta"), nullptr) << "asked before the builder began";
         gate_reached.get_future().wait();
         s.create("made meanwhile");
-        assets::record("meta");
+        EXPECT_EQ(assets::record("meta"), nullptr);
         gate_opened.set_value();
         ASSERT_TRUE(assets::load_scene("scenes/gated", s));
     }
     check::set_hook(previous);
     ASSERT_EQ(checks_failed.size(), 3u);
-    for (int i : {0, 1})
-        EXPECT_NE(checks_failed[i].find("objects are made on the main thread"), std::string::npos);
-    EXPECT_NE(checks_failed[2].find("records are read on the main thread"), std::string::npos);
+    for (int i : {0, 2})
+        EXPECT_NE(checks_failed[i].find("records are read on the main thread"), std::string::npos);
+    EXPECT_NE(checks_failed[1].find("objects are made on the main thread"), std::string::npos);
     ASSERT_TRUE(s.find("slow"));
     EXPECT_EQ(s.find("slow")->get_component<gated>()->value, 7) << "built on its own thread";
     s.create("made after");
+    EXPECT_NE(assets::record("meta"), nullptr);
     EXPECT_EQ(checks_failed.size(), 3u) << "the main thread has them back";
 }
 
