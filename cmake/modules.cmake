@@ -11,6 +11,10 @@ function(arrowkeep_flags target)
                                             -fno-sanitize-recover=undefined)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
+  if(ARROWKEEP_TSAN)
+    target_compile_options(${target} PUBLIC -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PUBLIC -fsanitize=thread)
+  endif()
 endfunction()
 
 function(arrowkeep_module name)
@@ -57,5 +61,7 @@ function(arrowkeep_test name dir)
   target_compile_definitions(${name} PRIVATE ARROWKEEP_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              ARROWKEEP_BINARY="$<TARGET_FILE:arrowkeep>")
   arrowkeep_flags(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # A test is named in ctest as gtest names it: a parameterised one by its generated name,
+  # never by the bytes of its parameter, which change from run to run.
+  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -2,6 +2,7 @@
 // Remembers which loaded record a parsed copy was made from, so that the copy is made again
 // once the asset database has forgotten that record (its cache cleared, its root moved).
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -14,19 +15,21 @@ namespace game {
 
 class asset_source {
 public:
+    // Whether `doc` is the record the copy was made from. The database's generation tells:
+    // once it has forgotten its records, a rewritten file may be parsed at the old address.
     bool same(const nlohmann::json* doc) const {
-        return set_ && doc == doc_ && engine::assets::root().native() == root_;
+        return set_ && doc == doc_ && engine::assets::generation() == generation_;
     }
     void remember(const nlohmann::json* doc) {
         set_ = true;
         doc_ = doc;
-        root_ = engine::assets::root().native();
+        generation_ = engine::assets::generation();
     }
 
 private:
     bool set_ = false;
     const nlohmann::json* doc_ = nullptr;
-    std::filesystem::path::string_type root_;
+    std::uint64_t generation_ = 0;
 };
 
 namespace detail {

@@ -36,8 +36,13 @@ struct kind_facts {
     bool button = false;
     bool rect = false;
     // The picture field of an icon. The icon kind belongs to the screens, above this layer,
-    // so its picture is read as the registered field it is.
-    const engine::field_info* picture = nullptr;
+    // so its picture is read as the registered field it is: by its place in the kind's
+    // fields, which stays valid when more fields are registered later and the list moves.
+    const engine::component_type* icon = nullptr;
+    std::size_t picture = 0;
+    const std::string* picture_of(engine::component& c) const {
+        return static_cast<const std::string*>(icon->fields[picture].address(c));
+    }
 };
 
 const kind_facts& facts_of(const engine::component& c) {
@@ -49,7 +54,11 @@ const kind_facts& facts_of(const engine::component& c) {
     f.button = dynamic_cast<const engine::ui_button*>(&c) != nullptr;
     f.rect = dynamic_cast<const engine::ui_rect*>(&c) != nullptr;
     const engine::component_type* registered = engine::component_registry::get().find(type);
-    if (registered && registered->name == "ui_icon") f.picture = registered->find_field("picture");
+    if (registered && registered->name == "ui_icon")
+        if (const engine::field_info* picture = registered->find_field("picture")) {
+            f.icon = registered;
+            f.picture = static_cast<std::size_t>(picture - registered->fields.data());
+        }
     // A kind not registered yet may still be registered as an icon: it is asked again.
     if (!registered) {
         thread_local kind_facts unknown;
@@ -70,8 +79,7 @@ shown_parts parts_of(const engine::object& o) {
     shown_parts out;
     for (const auto& c : o.components()) {
         const kind_facts& f = facts_of(*c);
-        if (f.picture && !out.picture && c->active_and_enabled())
-            out.picture = static_cast<const std::string*>(f.picture->address(*c));
+        if (f.icon && !out.picture && c->active_and_enabled()) out.picture = f.picture_of(*c);
         if (c->destroyed()) continue;
         if (f.text && !out.text) out.text = engine::component_cast<engine::ui_text>(c.get());
         if (f.button && !out.button)
@@ -222,8 +230,8 @@ private:
             }
             if (f.button)
                 out_.push_back(engine::component_cast<engine::ui_button>(c.get())->interactable);
-            if (f.picture) add(*static_cast<const std::string*>(f.picture->address(*c)));
-            shows = shows || f.text || f.button || f.picture;
+            if (f.icon) add(*f.picture_of(*c));
+            shows = shows || f.text || f.button || f.icon;
         }
         for (int i = 0; i < o.child_count(); ++i) shows = objects(*o.child(i)) || shows;
         if (!shows) out_.resize(mark);

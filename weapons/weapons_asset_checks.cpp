@@ -110,7 +110,7 @@ void register_weapons_asset_checks() {
     engine::assets::add_checker("weabons/bow", check_bow_visual);
     engine::assets::add_checker("weabons/arrow", check_arrow);
     engine::assets::add_checker("weabons/sword", check_sword);
-    engine::assets::add_checker("units/", check_unit);
+    engine::assets::add_checker("units/", check_unit, "parts");
 }
 
 }  // namespace game

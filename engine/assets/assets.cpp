@@ -18,9 +18,11 @@
 
 #include "engine/assets/json_read.hpp"
 #include "engine/core/layers.hpp"
+#include "engine/core/main_thread.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/log/check.hpp"
 #include "engine/log/log.hpp"
 
 namespace engine {
@@ -55,7 +57,12 @@ struct database {
     std::map<std::string, record_entry, std::less<>> records;
     std::map<std::string, std::shared_ptr<const prefab>, std::less<>> prefabs;
     std::set<std::string, std::less<>> loading;  // prefabs being built, to catch cycles
-    std::vector<std::pair<std::string, checker>> checkers;
+    struct named_checker {
+        std::string prefix, name;
+        checker check;
+    };
+    std::vector<named_checker> checkers;
+    std::uint64_t generation = 0;
 };
 
 database& db() {
@@ -870,6 +877,10 @@ std::vector<std::string> list(std::string_view folder) {
 int count(std::string_view folder) { return static_cast<int>(list(folder).size()); }
 
 const json* record(std::string_view path) {
+    // Refused, not raced: the records are another thread's now.
+    if (!ARROWKEEP_CHECK(main_thread::owns_objects(),
+                         "records are read on the main thread, or by the scene being built ahead"))
+        return nullptr;
     auto& d = db();
     if (auto it = d.records.find(path); it != d.records.end())
         return it->second.ok ? &it->second.doc : nullptr;
@@ -1001,7 +1012,11 @@ scene_ahead& ahead_scene() {
 void build_scene_ahead(std::string_view path) {
     wait_for_scene_ahead();
     ahead_scene().path = std::string(path);
-    ahead_scene().job = std::async(std::launch::async, build_scene, std::string(path));
+    main_thread::hand_away();
+    ahead_scene().job = std::async(std::launch::async, [p = std::string(path)] {
+        main_thread::held_here builder;
+        return build_scene(p);
+    });
 }
 
 void wait_for_scene_ahead() {
@@ -1027,27 +1042,31 @@ void clear_cache() {
     ahead().reset();
     db().records.clear();
     db().prefabs.clear();
+    ++db().generation;
 }
 
-void add_checker(std::string prefix, checker check) {
-    for (auto& [p, c] : db().checkers)
-        if (p == prefix) {
-            c = std::move(check);
+std::uint64_t generation() { return db().generation; }
+
+void add_checker(std::string prefix, checker check, std::string name) {
+    for (auto& c : db().checkers)
+        if (c.prefix == prefix && c.name == name) {
+            c.check = std::move(check);
             return;
         }
-    db().checkers.emplace_back(std::move(prefix), std::move(check));
+    db().checkers.push_back({std::move(prefix), std::move(name), std::move(check)});
 }
 
 void check(std::string_view path) {
-    const checker* chosen = nullptr;
     std::size_t best = 0;
-    for (auto& [prefix, c] : db().checkers)
-        if (path.rfind(prefix, 0) == 0 && prefix.size() >= best) {
-            chosen = &c;
-            best = prefix.size();
+    bool chosen = false;
+    for (const auto& c : db().checkers)
+        if (path.rfind(c.prefix, 0) == 0 && c.prefix.size() >= best) {
+            chosen = true;
+            best = c.prefix.size();
         }
     if (chosen) {
-        (*chosen)(path);
+        for (const auto& c : db().checkers)
+            if (c.prefix.size() == best && path.rfind(c.prefix, 0) == 0) c.check(path);
         return;
     }
     const json* doc = record(path);

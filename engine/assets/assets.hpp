@@ -3,6 +3,7 @@
 // extension: "units/swordm" is <root>/units/swordm.json. Each is read once and shared.
 // Faults are logged as "<file>: <JSON location>: <what is wrong>" and never crash the game.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -54,12 +55,19 @@ void wait_for_scene_ahead();
 
 // Forgets everything loaded (tests and the asset check use this).
 void clear_cache();
+// Counts the times the database has forgotten what it loaded (clear_cache, set_root). Within
+// one count a path's record is the one parsed object, so a copy made from it is up to date
+// for as long as the count stands; a new count may parse a rewritten file at the old address.
+std::uint64_t generation();
 
 // Modules that own an asset kind check it here: every asset whose path starts with `prefix`
 // is handed to `check`, which reports faults through the log. Assets under no prefix are
-// checked as prefabs when they look like one, else only parsed.
+// checked as prefabs when they look like one, else only parsed. Of the prefixes a path starts
+// with, the longest decides; every check added under it runs, in the order added. Adding a
+// check again under the same prefix and `name` replaces the earlier one, so a module that
+// registers twice checks once; a second module checks the same assets under a name of its own.
 using checker = std::function<void(std::string_view path)>;
-void add_checker(std::string prefix, checker check);
+void add_checker(std::string prefix, checker check, std::string name = "");
 // Checks one asset the way check_all does, reporting through the log.
 void check(std::string_view path);
 // Loads every asset under the root and returns how many errors were logged while doing it.

@@ -1,5 +1,6 @@
 #include "engine/core/object.hpp"
 
+#include "engine/core/main_thread.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/check.hpp"
@@ -15,9 +16,14 @@ const component_type* find_component_type(const std::type_info& t) {
 }
 
 object::object(scene& owner, std::string name)
-    : scene_(&owner), name_(std::move(name)), slot_(detail::slot_table::get().issue(this)) {}
+    : scene_(&owner), name_(std::move(name)), slot_(detail::slot_table::get().issue(this)) {
+    ARROWKEEP_CHECK(main_thread::owns_objects(),
+                    "objects are made on the main thread, or by the scene being built ahead");
+}
 
 object::~object() {
+    ARROWKEEP_CHECK(main_thread::owns_objects(),
+                    "objects are destroyed on the main thread, or by the scene being built ahead");
     components_.clear();
     children_.clear();
     detail::slot_table::get().release(slot_);

@@ -228,33 +228,38 @@ public:
     // A field read from assets and copied by instantiate.
     template <class V>
     type_builder& field(std::string name, V T::*member) {
-        return add(std::move(name), member);
+        add(std::move(name), member);
+        return *this;
     }
     // An enum field, written in assets by the names of its values 0, 1, 2...
     template <class V>
     requires std::is_enum_v<V> type_builder& field(std::string name, V T::*member,
                                                    std::vector<std::string> names) {
         static_assert(sizeof(V) == sizeof(int), "enum fields must be int-sized");
-        add(std::move(name), member);
-        t_.fields.back().enum_names = std::move(names);
+        if (field_info* f = add(std::move(name), member)) f->enum_names = std::move(names);
         return *this;
     }
     // A field of the component's own record type with its own JSON reader.
     template <class V>
     type_builder& field(std::string name, V T::*member,
                         std::function<void(V&, const nlohmann::json&, load_context&)> reader) {
-        add(std::move(name), member);
-        t_.fields.back().kind = field_kind::custom;
-        t_.fields.back().list = false;
-        t_.fields.back().load = [reader](void* f, const nlohmann::json& j, load_context& ctx) {
-            reader(*static_cast<V*>(f), j, ctx);
-        };
+        if (field_info* f = add(std::move(name), member)) {
+            f->kind = field_kind::custom;
+            f->list = false;
+            f->load = [reader](void* field, const nlohmann::json& j, load_context& ctx) {
+                reader(*static_cast<V*>(field), j, ctx);
+            };
+        }
         return *this;
     }
 
 private:
+    // The new field, or nullptr when the kind has one of that name already: a kind registered
+    // again (a test, then the game) keeps its fields where they are, so that a field_info
+    // found before stays valid and the fields are not read twice.
     template <class V>
-    type_builder& add(std::string name, V T::*member) {
+    field_info* add(std::string name, V T::*member) {
+        if (t_.find_field(name)) return nullptr;
         field_info f;
         f.name = std::move(name);
         f.kind = detail::field_kind_of<V>::kind;
@@ -291,7 +296,7 @@ private:
             };
         }
         t_.fields.push_back(std::move(f));
-        return *this;
+        return &t_.fields.back();
     }
     component_type& t_;
 };

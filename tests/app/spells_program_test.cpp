@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 
 #include "support/run_program.hpp"
@@ -18,6 +19,12 @@ struct ability_case {
     int level;
     const char* ability;
 };
+
+void PrintTo(const ability_case& c, std::ostream* os) {
+    *os << "bow-" << c.ability << " on level " << c.level;
+}
+
+std::string ability_of(const ::testing::TestParamInfo<ability_case>& p) { return p.param.ability; }
 
 class ability_bow : public ::testing::TestWithParam<ability_case> {};
 
@@ -43,14 +50,16 @@ INSTANTIATE_TEST_SUITE_P(every_spell, ability_bow,
                                            ability_case{18, "poison"}, ability_case{18, "light"},
                                            ability_case{18, "wind"}, ability_case{18, "tornado"},
                                            ability_case{18, "blackHole"},
-                                           ability_case{18, "expl"}));
+                                           ability_case{18, "expl"}),
+                         ability_of);
 
 // Early in the campaign a bought ability bow must already kill by its spell alone: the
 // abilities that deal damage, on the first level whose crowd comes as one tight group.
 INSTANTIATE_TEST_SUITE_P(early_level, ability_bow,
                          ::testing::Values(ability_case{6, "fire"}, ability_case{6, "poison"},
                                            ability_case{6, "light"}, ability_case{6, "tornado"},
-                                           ability_case{6, "blackHole"}, ability_case{6, "expl"}));
+                                           ability_case{6, "blackHole"}, ability_case{6, "expl"}),
+                         ability_of);
 
 nlohmann::json crowded_level_with(const std::string& item) {
     auto r = run_program("--headless --level 18 --autoplay=1 --seed 1 --report - --item " + item,

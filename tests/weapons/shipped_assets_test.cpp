@@ -154,9 +154,14 @@ TEST_F(shipped, a_head_part_missing_an_effect_and_a_sprite_is_reported_and_left_
 }
 
 // Each kind's shape is checked by the function its unit finds its parts with; a broken asset
-// gets one error per missing part, with the file and where in it.
+// gets one error per missing part, with the file and where in it. The units' own check of the
+// bounds header runs beside it on the same assets.
 TEST_F(shipped, the_check_names_the_part_a_unit_or_a_blade_lacks) {
     game_test::asset_dir scratch;
+    scratch.write("info", {{"bounds_by_header",
+                            json::array({{{"name", "zero"},
+                                          {"bounds", {{"center", {0, 0, 0}},
+                                                      {"extents", {0, 0, 0}}}}}})}});
     auto object = [](const std::string& name, json children = json::array(),
                      json components = json::array()) {
         return json{{"name", name}, {"components", components}, {"children", children}};
@@ -201,12 +206,20 @@ TEST_F(shipped, the_check_names_the_part_a_unit_or_a_blade_lacks) {
          object("sword", json::array({object("edge", json::array(), kind("box_collider"))}),
                 kind("rigidbody")),
          "assets/weabons/sword.json: /children/0: the edge needs a trigger", 1},
+        {"units/unmeasured",
+         object("unmeasured", json::array({body(whole)}),
+                json::array({{{"type", "man"}, {"bounds_header", "nowhere"}}})),
+         "assets/units/unmeasured.json: prefabs/unmeasured: bounds_header \"nowhere\" names no "
+         "entry of bounds_by_header in info",
+         1},
     };
     for (const row& r : rows) scratch.write(r.path, r.asset);
     engine::log::capture cap;
     engine::assets::check_all();
+    std::string logged;
+    for (const auto& m : cap.messages(engine::log_level::error)) logged += m + "\n";
     for (const row& r : rows) {
-        EXPECT_TRUE(cap.contains(r.error)) << r.path;
+        EXPECT_TRUE(cap.contains(r.error)) << r.path << "; logged:\n" << logged;
         int told = 0;
         for (const auto& m : cap.messages(engine::log_level::error))
             told += m.find("assets/" + r.path + ".json") != std::string::npos;

@@ -5,12 +5,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/prefab.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/log/check.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
 
@@ -380,6 +383,55 @@ TEST_F(assets_fixture, a_scene_built_ahead_loads_as_one_built_in_place) {
     }
 }
 
+// A kind whose field is read only once the test lets it: a scene of it stays half built on
+// its thread for as long as the test wants.
+struct gated : behaviour {
+    int value = 0;
+};
+std::promise<void> gate_reached, gate_opened;
+std::vector<std::string> checks_failed;
+
+// The main thread's own fault is caught without a race: a record it asks for meanwhile is
+// refused, and it makes its object only while the builder waits at the gate.
+TEST_F(assets_fixture, while_a_scene_is_built_ahead_the_main_thread_makes_and_reads_nothing) {
+    gate_reached = {};
+    gate_opened = {};
+    component_registry::get().add<gated>("gated").field(
+        "value", &gated::value,
+        std::function<void(int&, const nlohmann::json&, load_context&)>(
+            [](int& v, const nlohmann::json& j, load_context&) {
+                gate_reached.set_value();
+                gate_opened.get_future().wait();
+                v = j.get<int>();
+            }));
+    write("scenes/gated", R"({"objects": [{"name": "slow", "components": [
+        {"type": "gated", "value": 7}]}]})");
+    write("meta", "{}");
+    checks_failed.clear();
+    auto previous = check::set_hook([](const std::string& m) { checks_failed.push_back(m); });
+    scene s;
+    {
+        log::capture cap;
+        assets::build_scene_ahead("scenes/gated");
+        EXPECT_EQ(assets::record("meta"), nullptr) << "asked before the builder began";
+        gate_reached.get_future().wait();
+        s.create("made meanwhile");
+        EXPECT_EQ(assets::record("meta"), nullptr);
+        gate_opened.set_value();
+        ASSERT_TRUE(assets::load_scene("scenes/gated", s));
+    }
+    check::set_hook(previous);
+    ASSERT_EQ(checks_failed.size(), 3u);
+    for (int i : {0, 2})
+        EXPECT_NE(checks_failed[i].find("records are read on the main thread"), std::string::npos);
+    EXPECT_NE(checks_failed[1].find("objects are made on the main thread"), std::string::npos);
+    ASSERT_TRUE(s.find("slow"));
+    EXPECT_EQ(s.find("slow")->get_component<gated>()->value, 7) << "built on its own thread";
+    s.create("made after");
+    EXPECT_NE(assets::record("meta"), nullptr);
+    EXPECT_EQ(checks_failed.size(), 3u) << "the main thread has them back";
+}
+
 TEST_F(assets_fixture, a_scene_that_extends_is_reported_not_ignored) {
     write("units/thing", R"({"name": "thing", "children": []})");
     write("scenes/derived", R"({"extends": "units/thing", "objects": [{"name": "a"}]})");
@@ -437,4 +489,45 @@ TEST_F(assets_fixture, a_prefab_or_scene_template_let_go_is_freed_at_once) {
         }
         EXPECT_EQ(counted::alive, before) << "scene " << k;
     }
+}
+
+// Two modules may check the same assets, each under its own name, and a module registering
+// again replaces only its own check: none is lost to the order the modules registered in.
+TEST_F(assets_fixture, every_check_of_a_prefix_runs_and_one_added_again_replaces_only_itself) {
+    write("checked/one", "{}");
+    write("checked/deeper/two", "{}");
+    std::vector<std::string> seen;
+    auto note = [&seen](std::string who) {
+        return [&seen, who](std::string_view path) { seen.push_back(who + " " + std::string(path)); };
+    };
+    assets::add_checker("checked/", note("first"));
+    assets::add_checker("checked/", note("parts"), "parts");
+    assets::add_checker("checked/", note("first again"));  // a module registered twice
+    assets::add_checker("checked/deeper/", note("deeper"));
+    assets::check("checked/one");
+    assets::check("checked/deeper/two");
+    EXPECT_EQ(seen, (std::vector<std::string>{"first again checked/one", "parts checked/one",
+                                              "deeper checked/deeper/two"}));
+}
+
+// A kind registered again (by a test, then by the game) keeps each field once, where it was:
+// what a reader found before stays valid, and no field is read twice from an asset.
+TEST(registry, a_kind_registered_again_keeps_its_fields_once_and_in_place) {
+    struct twice : behaviour {
+        float speed = 0;
+        int count = 0;
+    };
+    auto add = [] {
+        component_registry::get()
+            .add<twice>("registered_twice")
+            .field("speed", &twice::speed)
+            .field("count", &twice::count);
+    };
+    add();
+    const component_type* t = component_registry::get().find("registered_twice");
+    ASSERT_TRUE(t);
+    const field_info* speed = t->find_field("speed");
+    for (int i = 0; i < 20; ++i) add();
+    EXPECT_EQ(t->fields.size(), 2u);
+    EXPECT_EQ(t->find_field("speed"), speed);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "engine/log/log.hpp"
@@ -37,6 +38,8 @@ struct order_case {
     int second_order;
     bool first_on_top;
 };
+
+void PrintTo(const order_case& c, std::ostream* os) { *os << c.name; }
 
 class draw_order : public ::testing::TestWithParam<order_case> {};
 

@@ -1,6 +1,10 @@
 // Bodies: simulation and write-back, mass, who owns the pose, switching kinds, re-parenting,
 // interpolated drawing, mirrored shapes and fast projectiles.
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include "physics_fixture.hpp"
 
 namespace physics_test {
@@ -329,6 +333,19 @@ struct tunnel_case {
     bool stops;
 };
 
+void PrintTo(const tunnel_case& c, std::ostream* os) { *os << c.what; }
+
+// "static wall, no bullet" names its test static_wall_no_bullet.
+std::string name_of(const ::testing::TestParamInfo<tunnel_case>& p) {
+    std::string name;
+    for (const char* c = p.param.what; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    return name;
+}
+
 class bullet_test : public physics_fixture, public ::testing::WithParamInterface<tunnel_case> {};
 
 TEST_P(bullet_test, arrow_sized_body_at_sixty_units_a_second_meets_a_thin_wall) {
@@ -353,7 +370,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(tunnel_case{"static wall", body_type::static_body, true, true},
                       tunnel_case{"static wall, no bullet", body_type::static_body, false, true},
                       tunnel_case{"moving board", body_type::dynamic, true, true},
-                      tunnel_case{"moving board, no bullet", body_type::dynamic, false, false}));
+                      tunnel_case{"moving board, no bullet", body_type::dynamic, false, false}),
+    name_of);
 
 TEST_F(body_test, bullet_also_stops_at_a_bodiless_thin_collider) {
     world.set_gravity({0, 0});
