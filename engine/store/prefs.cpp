@@ -563,7 +563,6 @@ struct prefs::impl {
             lock.lock();
             // The thread tries again at once, waiting for the lock as the game cannot.
             saver->retry_at = std::chrono::steady_clock::now();
-            if (is_full(f.code)) saver->checkpoint_wanted = true;
         }
         saver->pending.push_back(std::move(b));
         saver->wake.notify_one();

@@ -959,17 +959,30 @@ TEST(Prefs, ASecondProgramOnTheSameDataFolderIsRefused) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        close(to_child[1]);
+        close(to_parent[0]);
         prefs first(file);
         first.set("gold", 41);
         char c = first.persistent() ? 'y' : 'n';
         if (write(to_parent[1], &c, 1) != 1) _exit(3);
-        if (read(to_child[0], &c, 1) != 1) _exit(4);
+        // Holds the folder until the parent lets go of its end of the pipe.
+        while (read(to_child[0], &c, 1) > 0) {
+        }
         first.set("gold", 42);
         first.close();
         _exit(0);
     }
+    close(to_child[0]);
+    close(to_parent[1]);
+    struct let_child_go {
+        int fd;
+        ~let_child_go() {
+            if (fd >= 0) close(fd);
+        }
+    } release{to_child[1]};
     char c = 0;
     ASSERT_EQ(read(to_parent[0], &c, 1), 1);
+    close(to_parent[0]);
     ASSERT_EQ(c, 'y');
     {
         engine::log::capture cap;
@@ -981,7 +994,8 @@ TEST(Prefs, ASecondProgramOnTheSameDataFolderIsRefused) {
         EXPECT_NE(errors[0].find("in use by another copy"), std::string::npos) << errors[0];
         second.set("gold", 1000);
     }
-    ASSERT_EQ(write(to_child[1], &c, 1), 1);
+    close(release.fd);
+    release.fd = -1;
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
