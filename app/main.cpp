@@ -283,6 +283,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // What is not saved yet is saved now, within a bound, or said lost in one line.
+    engine::prefs::global().close();
     engine::audio::close();
     return exit_code;
 }

@@ -1,6 +1,7 @@
 // Cost of one prefs operation on a real file store, as the game pays it during play.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/store/prefs.hpp"
@@ -34,6 +36,7 @@ public:
     bench_store(const bench_store&) = delete;
     bench_store& operator=(const bench_store&) = delete;
     engine::prefs& store() { return store_; }
+    fs::path file() const { return dir_ / "prefs.sqlite"; }
 
 private:
     fs::path dir_;
@@ -84,6 +87,52 @@ void set_latency(benchmark::State& state) {
     state.counters["max_us"] = us.back();
 }
 BENCHMARK(set_latency)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What a frame pays for a save while another program holds the store's lock: a save and a
+// three-key transaction (a won level) every frame for three seconds of locked file, then how
+// long the store takes to land them all once the lock is gone.
+void set_while_locked(benchmark::State& state) {
+    bench_store fixture;
+    if (!fixture.store().persistent()) state.SkipWithError("no file store");
+    std::vector<double> us;
+    double landed_ms = 0;
+    bool all_landed = false;
+    for (auto _ : state) {
+        sqlite3* other = nullptr;
+        sqlite3_open(fixture.file().c_str(), &other);
+        if (sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError("no lock");
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            fixture.store().set("gold", i);
+            {
+                engine::prefs::transaction level_end(fixture.store());
+                fixture.store().set("lvl3stars", i % 4);
+                fixture.store().set("fakufeo", i);
+                fixture.store().set("gold", i + 1);
+            }
+            us.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                    .count());
+            std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+        }
+        const auto released = std::chrono::steady_clock::now();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        all_landed = fixture.store().flush(std::chrono::seconds(10));
+        landed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                              released)
+                        .count();
+    }
+    std::sort(us.begin(), us.end());
+    state.counters["frames"] = static_cast<double>(us.size());
+    state.counters["p99_us"] = us[static_cast<std::size_t>(0.99 * (us.size() - 1))];
+    state.counters["max_us"] = us.back();
+    state.counters["landed_ms"] = landed_ms;
+    state.counters["all_landed"] = all_landed ? 1 : 0;
+}
+BENCHMARK(set_while_locked)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void get(benchmark::State& state) {
     bench_store fixture;

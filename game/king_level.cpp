@@ -13,6 +13,7 @@
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
+#include "engine/store/prefs.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"
 #include "engine/ui/ui_text.hpp"
@@ -178,6 +179,8 @@ void king::gainInstance(gain& g) {
 
 void king::delcareWin() {
     if (!isGame) return;
+    // The stars, the next level and the bonus are saved together or not at all.
+    engine::prefs::transaction one_commit;
     isGameFinish = true;
     declaredResult = true;
     results.push_back(

@@ -45,12 +45,16 @@ void king::_confirmPurchase() {
     adTimer += info::i().aDS_Show_Set.buy_item;
     // The last text written is the one the tool tip shows, whatever was bought.
     ms::tip("yes new weabon owned");
-    setItemCount(*item, 1);
-    purchases.push_back({item->name, item->cost, 0, engine::time::get().real_time()});
-    dontReportThisGold = true;
-    gold = add_saturated(gold, -static_cast<long long>(item->cost));
-    setGold(gold);
-    dontReportThisGold = false;
+    {
+        // The item and the gold paid for it are saved together or not at all.
+        engine::prefs::transaction one_commit;
+        setItemCount(*item, 1);
+        purchases.push_back({item->name, item->cost, 0, engine::time::get().real_time()});
+        dontReportThisGold = true;
+        gold = add_saturated(gold, -static_cast<long long>(item->cost));
+        setGold(gold);
+        dontReportThisGold = false;
+    }
     currentOpenedItem = nullptr;
     services::screens().hide(screen::form_buy);
 }
@@ -70,10 +74,14 @@ void king::_upgradeCurrentItem() {
         ms::tip("not enough coins");
         return;
     }
-    setGold(add_saturated(gold, -static_cast<long long>(price)));
-    ms::tip("yes upgrade complete!!");
-    adTimer += info::i().aDS_Show_Set.upgradeItem;
-    setItemUpg(*item, u + 1);
+    {
+        // The gold paid and the step bought are saved together or not at all.
+        engine::prefs::transaction one_commit;
+        setGold(add_saturated(gold, -static_cast<long long>(price)));
+        ms::tip("yes upgrade complete!!");
+        adTimer += info::i().aDS_Show_Set.upgradeItem;
+        setItemUpg(*item, u + 1);
+    }
     upgrades.push_back({item->name, price, u + 1, engine::time::get().real_time()});
     services::screens().write(screen::form_upgrade, "upgraded", true);
     services::screens().refresh_all_shown();

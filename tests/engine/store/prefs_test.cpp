@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -44,6 +46,11 @@ public:
 private:
     fs::path path_;
 };
+
+bool present_file(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
 
 fs::path operator+(fs::path path, std::string_view suffix) {
     path += suffix;
@@ -527,29 +534,475 @@ TEST(Prefs, UnusablePathFallsBackToMemory) {
     EXPECT_EQ(cap.count(log_level::error), 1);
 }
 
-TEST(Prefs, StoreErrorsAreLoggedWithTheKeyAndPlayGoesOn) {
+TEST(Prefs, ValuesThatAreNotWholeNumbersAreLeftOutWithTheirKeys) {
     temp_dir dir;
     const fs::path file = dir.path() / "prefs.sqlite";
-    prefs store(file);
+    prefs(file).set("gold", 5);
     run_sql(file, "INSERT INTO prefs VALUES ('huge', 4294967296), ('word', 'many');");
 
     engine::log::capture cap;
-    EXPECT_EQ(store.get("huge", -1), -1);
-    EXPECT_EQ(store.get("word", -2), -2);
+    prefs store(file);
+    ASSERT_TRUE(store.persistent());
     ASSERT_EQ(cap.count(log_level::error), 2);
     EXPECT_TRUE(cap.contains("'huge'"));
     EXPECT_TRUE(cap.contains("'word'"));
+    EXPECT_EQ(store.get("huge", -1), -1);
+    EXPECT_EQ(store.get("word", -2), -2);
+    EXPECT_FALSE(store.has("word"));
+    EXPECT_EQ(store.get("gold"), 5);
+    store.set("word", 3);
+    store.close();
+    EXPECT_EQ(prefs(file).get("word"), 3);
+}
 
-    run_sql(file, "DROP TABLE prefs;");
-    cap.clear();
-    store.set("gold", 5);
+// Waits, within a generous bound, for the store's thread to reach `state`.
+bool reaches(const prefs& store, prefs::saving state) {
+    for (int i = 0; i < 2000; ++i) {
+        if (store.status().state == state) return true;
+        usleep(5000);
+    }
+    return false;
+}
+
+// What the file holds, read behind the store's back with SQLite's own file system.
+std::optional<std::int64_t> on_disk(const fs::path& file, const char* key) {
+    sqlite3* db = nullptr;
+    std::optional<std::int64_t> out;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, "unix") == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(s) == SQLITE_ROW) out = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// Another program holding the store's write lock until it is let go.
+class lock_holder {
+public:
+    explicit lock_holder(const fs::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        held_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~lock_holder() {
+        let_go();
+        sqlite3_close(db_);
+    }
+    lock_holder(const lock_holder&) = delete;
+    lock_holder& operator=(const lock_holder&) = delete;
+    bool held() const { return held_; }
+    void let_go() {
+        if (held_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        held_ = false;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool held_ = false;
+};
+
+TEST(Prefs, ASaveBlockedByAnotherProgramIsKeptAndLandsOnceTheLockIsGone) {
+    temp_dir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    engine::log::capture cap;
+    prefs store(file);
+    store.set("gold", 100);
+    store.set("fakufeo", 3);
+
+    lock_holder other(file);
+    ASSERT_TRUE(other.held());
+    // A won level: its stars, the next level and the bonus, while the file is locked.
+    {
+        prefs::transaction level_end(store);
+        store.set("lvlstars3", 2);
+        store.set("fakufeo", 4);
+        store.set("gold", 150);
+    }
+    store.set("gold", 160);
+    EXPECT_EQ(store.get("gold"), 160);
+    EXPECT_EQ(store.get("fakufeo"), 4);
+    ASSERT_TRUE(reaches(store, prefs::saving::failing));
+    const auto status = store.status();
+    EXPECT_EQ(status.unsaved, 4u);
+    EXPECT_FALSE(status.disk_full);
+    EXPECT_FALSE(status.reason.empty());
+    EXPECT_EQ(on_disk(file, "gold"), 100);
+    EXPECT_EQ(on_disk(file, "lvlstars3"), std::nullopt);
+    store.set("gold", 170);  // more of the same while it fails
+
+    other.let_go();
+    ASSERT_TRUE(store.flush(std::chrono::seconds(10)));
+    EXPECT_EQ(store.status().state, prefs::saving::saved);
+    EXPECT_EQ(on_disk(file, "gold"), 170);
+    EXPECT_EQ(on_disk(file, "fakufeo"), 4);
+    EXPECT_EQ(on_disk(file, "lvlstars3"), 2);
+    // Told once that saving fails, once that it works again.
     ASSERT_EQ(cap.count(log_level::error), 1);
-    EXPECT_TRUE(cap.contains("'gold' = 5"));
-    EXPECT_EQ(store.get("gold", 9), 9);
-    EXPECT_FALSE(store.has("gold"));
-    EXPECT_EQ(cap.count(log_level::error), 3);
-    for (const auto& message : cap.messages(log_level::error))
-        EXPECT_NE(message.find("'gold'"), std::string::npos) << message;
+    EXPECT_NE(cap.messages(log_level::error)[0].find(file.string()), std::string::npos);
+    EXPECT_TRUE(cap.contains("works again"));
+
+    store.close();
+    EXPECT_EQ(prefs(file).get("gold"), 170);
+}
+
+TEST(Prefs, ClosingWhileTheFileStaysLockedSaysInOneLineWhatIsLost) {
+    temp_dir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    prefs store(file);
+    store.set("gold", 100);
+
+    lock_holder other(file);
+    ASSERT_TRUE(other.held());
+    store.set("gold", 5);
+    store.set("kills", 6);
+    engine::log::capture cap;
+    store.close();
+    const auto errors = cap.messages(log_level::error);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("2 changes could not be saved"), std::string::npos)
+        << errors.back();
+    EXPECT_NE(errors.back().find(file.string()), std::string::npos) << errors.back();
+    EXPECT_EQ(errors.back().find('\n'), std::string::npos);
+
+    other.let_go();
+    EXPECT_EQ(prefs(file).get("gold"), 100);  // the last state that was saved
+}
+
+TEST(Prefs, ASaveThatCannotLandIsRetriedAndPlayGoesOnWithIt) {
+    temp_dir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    prefs store(file);
+    store.set("kills", 1);
+    run_sql(file, "DROP TABLE prefs;");
+
+    engine::log::capture cap;
+    store.set("gold", 5);
+    EXPECT_EQ(store.get("gold", 9), 5);
+    EXPECT_TRUE(store.has("gold"));
+    ASSERT_TRUE(reaches(store, prefs::saving::failing));
+    EXPECT_FALSE(store.flush(std::chrono::milliseconds(300)));
+    store.set("gold", 6);
+    EXPECT_EQ(store.get("gold"), 6);
+    store.close();
+    const auto errors = cap.messages(log_level::error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("no such table"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("2 changes could not be saved"), std::string::npos) << errors[1];
+}
+
+TEST(Prefs, ATransactionCommitsAllItsChangesOrNone) {
+    temp_dir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    // The child makes three commits, the second of them a transaction of four changes, and
+    // ends right after the Nth.
+    struct row {
+        int exit_after;
+        std::vector<const char*> kept;
+    };
+    const row rows[] = {
+        {1, {"a"}},
+        {2, {"a", "b", "c", "d"}},
+        {3, {"a", "b", "c", "d", "e"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.exit_after);
+        fs::remove_all(dir.path());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("ARROWKEEP_STORE_EXIT_AFTER", std::to_string(r.exit_after).c_str(), 1);
+            prefs store;
+            if (!store.open(file)) _exit(2);
+            store.set("a", 1);
+            {
+                prefs::transaction outer(store);
+                store.set("b", 2);
+                {
+                    prefs::transaction inner(store);
+                    store.set("c", 3);
+                    store.remove("a");
+                    store.set("a", 1);
+                }
+                store.set("d", 4);
+            }
+            store.set("e", 5);
+            store.close();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 86);
+        prefs store(file);
+        std::vector<const char*> kept;
+        for (const char* key : {"a", "b", "c", "d", "e"})
+            if (store.has(key)) kept.push_back(key);
+        EXPECT_EQ(kept.size(), r.kept.size());
+        for (std::size_t i = 0; i < kept.size() && i < r.kept.size(); ++i)
+            EXPECT_STREQ(kept[i], r.kept[i]);
+    }
+}
+
+TEST(Prefs, TheWalStaysSmallOverThousandsOfSaves) {
+    temp_dir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    const fs::path wal = file + "-wal";
+    constexpr std::uintmax_t bound = 1024 * 1024;
+    auto wal_size = [&] {
+        std::error_code ec;
+        const auto size = fs::file_size(wal, ec);
+        return ec ? 0 : size;
+    };
+    engine::log::capture cap;
+    prefs store(file);
+
+    // Saves at many times play's pace (gold is saved every 1.5 s): one every 10 ms.
+    std::uintmax_t largest = 0;
+    for (int i = 0; i < 250; ++i) {
+        store.set(i % 2 ? "gold" : "kills", i);
+        largest = std::max(largest, wal_size());
+        usleep(10'000);
+    }
+    EXPECT_LT(largest, bound);
+    EXPECT_GT(largest, 0u);
+
+    // Saves as fast as they go outrun the checkpoints; once they pause, the WAL starts over
+    // and is cut back.
+    for (int i = 0; i < 3000; ++i) store.set("gold", i);
+    for (int i = 0; i < 500 && wal_size() >= bound; ++i) {
+        usleep(10'000);
+        store.set("gold", 3000 + i);
+    }
+    EXPECT_LT(wal_size(), bound);
+    EXPECT_TRUE(store.flush(std::chrono::seconds(5)));
+    const std::int32_t last = store.get("gold");
+    store.close();
+    EXPECT_FALSE(present_file(wal));  // the last close folds it in
+    EXPECT_EQ(prefs(file).get("gold"), last);
+    EXPECT_TRUE(cap.entries().empty());
+}
+
+// A file system that runs out of room: a write that would make a store's WAL longer than
+// `wal_room` bytes fails as a full disk does, and with `full` every write to the store or its
+// WAL fails. Everything else goes to SQLite's own file system.
+struct small_disk {
+    static inline sqlite3_vfs* real = nullptr;
+    static inline sqlite3_vfs vfs{};
+    static inline sqlite3_io_methods methods{};
+    static inline std::atomic<sqlite3_int64> wal_room{std::numeric_limits<sqlite3_int64>::max()};
+    static inline std::atomic<bool> full{false};
+
+    struct file {
+        sqlite3_file base;
+        sqlite3_file* inner;
+        bool wal;
+    };
+    static sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<file*>(f)->inner; }
+
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out_flags) {
+        auto* mine = reinterpret_cast<file*>(f);
+        mine->inner = reinterpret_cast<sqlite3_file*>(mine + 1);
+        mine->wal = (flags & SQLITE_OPEN_WAL) != 0;
+        const int rc = real->xOpen(real, name, mine->inner, flags, out_flags);
+        mine->base.pMethods = rc == SQLITE_OK ? &methods : nullptr;
+        return rc;
+    }
+    static int write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
+        auto* mine = reinterpret_cast<file*>(f);
+        if (full) return SQLITE_FULL;
+        if (mine->wal && offset + amount > wal_room) return SQLITE_FULL;
+        return mine->inner->pMethods->xWrite(mine->inner, data, amount, offset);
+    }
+
+    // Becomes the default file system for the life of the object.
+    small_disk() {
+        real = sqlite3_vfs_find(nullptr);
+        vfs = *real;
+        vfs.zName = "small-disk";
+        vfs.szOsFile = static_cast<int>(sizeof(file)) + real->szOsFile;
+        vfs.xOpen = &open;
+        methods = {};
+        methods.iVersion = 3;
+        methods.xClose = [](sqlite3_file* f) {
+            sqlite3_file* in = inner(f);
+            return in->pMethods->xClose(in);
+        };
+        methods.xRead = [](sqlite3_file* f, void* d, int n, sqlite3_int64 o) {
+            return inner(f)->pMethods->xRead(inner(f), d, n, o);
+        };
+        methods.xWrite = &write;
+        methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
+            return inner(f)->pMethods->xTruncate(inner(f), size);
+        };
+        methods.xSync = [](sqlite3_file* f, int flags) {
+            return inner(f)->pMethods->xSync(inner(f), flags);
+        };
+        methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
+            return inner(f)->pMethods->xFileSize(inner(f), size);
+        };
+        methods.xLock = [](sqlite3_file* f, int l) { return inner(f)->pMethods->xLock(inner(f), l); };
+        methods.xUnlock = [](sqlite3_file* f, int l) {
+            return inner(f)->pMethods->xUnlock(inner(f), l);
+        };
+        methods.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+            return inner(f)->pMethods->xCheckReservedLock(inner(f), out);
+        };
+        methods.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+            return inner(f)->pMethods->xFileControl(inner(f), op, arg);
+        };
+        methods.xSectorSize = [](sqlite3_file* f) {
+            return inner(f)->pMethods->xSectorSize(inner(f));
+        };
+        methods.xDeviceCharacteristics = [](sqlite3_file* f) {
+            return inner(f)->pMethods->xDeviceCharacteristics(inner(f));
+        };
+        methods.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+            return inner(f)->pMethods->xShmMap(inner(f), page, size, extend, out);
+        };
+        methods.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
+            return inner(f)->pMethods->xShmLock(inner(f), offset, n, flags);
+        };
+        methods.xShmBarrier = [](sqlite3_file* f) { inner(f)->pMethods->xShmBarrier(inner(f)); };
+        methods.xShmUnmap = [](sqlite3_file* f, int del) {
+            return inner(f)->pMethods->xShmUnmap(inner(f), del);
+        };
+        methods.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) {
+            return inner(f)->pMethods->xFetch(inner(f), o, n, out);
+        };
+        methods.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+            return inner(f)->pMethods->xUnfetch(inner(f), o, p);
+        };
+        sqlite3_vfs_register(&vfs, 1);
+    }
+    ~small_disk() {
+        sqlite3_vfs_register(real, 1);
+        sqlite3_vfs_unregister(&vfs);
+        wal_room = std::numeric_limits<sqlite3_int64>::max();
+        full = false;
+    }
+    small_disk(const small_disk&) = delete;
+    small_disk& operator=(const small_disk&) = delete;
+};
+
+// A WAL that is never folded back fills a small disk by itself: this one has room for fewer
+// pages than a checkpoint waits for, and every save must still land.
+TEST(Prefs, ADiskWithLittleRoomForTheWalKeepsSaving) {
+    temp_dir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    small_disk disk;
+    small_disk::wal_room = 100 * 1024;
+    engine::log::capture cap;
+    {
+        prefs store(file);
+        ASSERT_TRUE(store.persistent());
+        for (int i = 0; i < 3000; ++i) {
+            store.set("gold", i);
+            store.set(numbered_key(i % 40), i);
+        }
+        EXPECT_TRUE(store.flush(std::chrono::seconds(10)));
+        EXPECT_EQ(store.status().state, prefs::saving::saved);
+    }
+    EXPECT_TRUE(cap.messages(log_level::error).empty());
+    EXPECT_EQ(on_disk(file, "gold"), 2999);
+    EXPECT_EQ(on_disk(file, numbered_key(2999 % 40).c_str()), 2999);
+}
+
+TEST(Prefs, AFullDiskKeepsTheLastSavedStateAndSavingResumesWithRoom) {
+    temp_dir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    small_disk disk;
+    engine::log::capture cap;
+    prefs store(file);
+    store.set("gold", 100);
+    store.set("fakufeo", 3);
+
+    small_disk::full = true;
+    {
+        prefs::transaction purchase(store);
+        store.set("item_bow2", 1);
+        store.set("gold", 40);
+    }
+    store.set("gold", 45);
+    ASSERT_TRUE(reaches(store, prefs::saving::failing));
+    EXPECT_TRUE(store.status().disk_full);
+    EXPECT_EQ(store.status().reason, "the disk is full");
+    EXPECT_EQ(store.get("gold"), 45);
+    for (int i = 0; i < 20; ++i) store.set("gold", 45 + i);
+    usleep(300'000);  // retries come and go
+    EXPECT_EQ(on_disk(file, "gold"), 100);
+    EXPECT_EQ(on_disk(file, "item_bow2"), std::nullopt);
+    const auto errors = cap.messages(log_level::error);
+    ASSERT_EQ(errors.size(), 1u);  // told once
+    EXPECT_NE(errors[0].find("the disk is full"), std::string::npos) << errors[0];
+
+    small_disk::full = false;
+    ASSERT_TRUE(store.flush(std::chrono::seconds(10)));
+    EXPECT_EQ(store.status().state, prefs::saving::saved);
+    EXPECT_EQ(on_disk(file, "gold"), 64);
+    EXPECT_EQ(on_disk(file, "item_bow2"), 1);
+    EXPECT_EQ(on_disk(file, "fakufeo"), 3);
+    EXPECT_EQ(cap.count(log_level::error), 1);
+}
+
+// Two copies of the game on one data folder: the second plays with what the folder holds
+// and saves nothing there, so the first one's progress is never overwritten.
+TEST(Prefs, ASecondProgramOnTheSameDataFolderIsRefused) {
+    temp_dir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    prefs(file).set("gold", 40);
+
+    int to_child[2], to_parent[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    ASSERT_EQ(pipe(to_parent), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(to_child[1]);
+        close(to_parent[0]);
+        prefs first(file);
+        first.set("gold", 41);
+        char c = first.persistent() ? 'y' : 'n';
+        if (write(to_parent[1], &c, 1) != 1) _exit(3);
+        // Holds the folder until the parent lets go of its end of the pipe.
+        while (read(to_child[0], &c, 1) > 0) {
+        }
+        first.set("gold", 42);
+        first.close();
+        _exit(0);
+    }
+    close(to_child[0]);
+    close(to_parent[1]);
+    struct let_child_go {
+        int fd;
+        ~let_child_go() {
+            if (fd >= 0) close(fd);
+        }
+    } release{to_child[1]};
+    char c = 0;
+    ASSERT_EQ(read(to_parent[0], &c, 1), 1);
+    close(to_parent[0]);
+    ASSERT_EQ(c, 'y');
+    {
+        engine::log::capture cap;
+        prefs second(file);
+        EXPECT_FALSE(second.persistent());
+        EXPECT_EQ(second.get("gold"), 41);
+        const auto errors = cap.messages(log_level::error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("in use by another copy"), std::string::npos) << errors[0];
+        second.set("gold", 1000);
+    }
+    close(release.fd);
+    release.fd = -1;
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    prefs after(file);
+    EXPECT_TRUE(after.persistent());
+    EXPECT_EQ(after.get("gold"), 42);
 }
 
 }  // namespace
