@@ -8,6 +8,7 @@
 #include "contracts/meta.hpp"
 #include "contracts/services.hpp"
 #include "engine/log/log.hpp"
+#include "engine/store/prefs.hpp"
 #include "engine/time/clock.hpp"
 #include "game/king.hpp"
 #include "pool/music.hpp"
@@ -150,6 +151,7 @@ void king_ads::Instance_OnAdRewarded() {
     } else if (r == "bon" || r == "bon2") {
         int bonus = king::currentLevelInfo ? king::currentLevelInfo->bonus : 0;
         int steps = r == "bon2" ? 2 : 1;
+        engine::prefs::transaction one_commit;  // x3 pays twice, and lands as one
         for (int k = 0; k < steps; ++k)
             king::setGold(game::add_saturated(king::gold,
                                               static_cast<long long>(king::goldEarned()) + bonus));
