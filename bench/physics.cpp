@@ -20,6 +20,13 @@
 // how much is the broad phase pairing the awake dead in one spot with each other. Last, the
 // growth from 60 to 120 stacked and arriving: seven rounds each run both counts on both
 // sides back to back, and the growth is the median of the rounds' ratios.
+//
+// Then living crowds: 10 to 400 living stickmen (kinematic parts posed by game code) at one
+// spot or spread over the field, under a player's arrows, against Box2D alone on the same
+// bodies: time per fixed step, the slowest step and the shots that met one of the living on
+// each side, and the growth from 100 to 200 and against twenty times 10 as the median of
+// rounds that run 10, 100 and 200 on both sides back to back. `--crowd=SIDE,COUNT,PLACE`
+// runs one crowd run alone, for a profiler.
 
 #include "engine/physics/physics.hpp"
 
@@ -931,7 +938,7 @@ struct raw_crowd {
 // What a crowd run measured.
 struct crowd_run {
     double seconds = 0;   // the steps only
-    double worst_ms = 0;  // the slowest step but the first
+    double worst_ms = 0;  // the slowest step
     int hits = 0;         // shots that met one of the living
 };
 
@@ -940,22 +947,24 @@ struct crowd_run {
 template <class Scene>
 [[gnu::noinline]] crowd_run crowd_steps(Scene& scene) {
     crowd_run r;
-    for (int n = 0; n < steps; ++n) {
+    for (int n = 1; n <= steps; ++n) {
         auto start = std::chrono::steady_clock::now();
         scene.step(n);
         double spent =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         r.seconds += spent;
-        // The first step is the one every shape of the crowd appears in at once.
-        if (n > 0) r.worst_ms = std::max(r.worst_ms, spent * 1000);
+        r.worst_ms = std::max(r.worst_ms, spent * 1000);
     }
     r.hits = scene.hits;
     return r;
 }
 
+// The first step, in which every shape of the crowd appears at once (in a level the living
+// come a few at a time), is left out.
 template <class Scene>
 crowd_run crowd_timed(crowd_place where, int count) {
     auto scene = std::make_unique<Scene>(where, count);
+    scene->step(0);
     return crowd_steps(*scene);
 }
 
