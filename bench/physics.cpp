@@ -232,12 +232,14 @@ struct refusal_counter final : b2ContactFilter {
 
 // The same layers as the engine, packed into Box2D's sixteen bits.
 b2Filter raw_filter(int layer) {
-    const int used[] = {pl::ground, pl::player, pl::player_projectile, pl::enemy, pl::out2};
+    const int used[] = {pl::ground,    pl::player, pl::player_projectile,
+                        pl::enemy,     pl::out2,   pl::arrow_shaft};
+    constexpr int count = static_cast<int>(std::size(used));
     b2Filter f;
     f.maskBits = 0;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (used[i] == layer) f.categoryBits = static_cast<uint16>(1u << i);
-        for (int k = 0; k < 5; ++k)
+        for (int k = 0; k < count; ++k)
             if (used[i] == layer && pl::collides(layer, used[k]))
                 f.maskBits = static_cast<uint16>(f.maskBits | (1u << k));
     }
@@ -790,20 +792,6 @@ struct raw_crowd_listener final : b2ContactListener {
     }
 };
 
-b2Filter crowd_filter(int layer) {
-    const int used[] = {pl::ground, pl::player, pl::player_projectile, pl::enemy, pl::out2,
-                        pl::arrow_shaft};
-    b2Filter f;
-    f.maskBits = 0;
-    for (int i = 0; i < 6; ++i) {
-        if (used[i] == layer) f.categoryBits = static_cast<uint16>(1u << i);
-        for (int k = 0; k < 6; ++k)
-            if (used[i] == layer && pl::collides(layer, used[k]))
-                f.maskBits = static_cast<uint16>(f.maskBits | (1u << k));
-    }
-    return f;
-}
-
 struct raw_crowd {
     b2World world{b2Vec2(0, -9.81f)};
     raw_crowd_listener listener;
@@ -818,7 +806,7 @@ struct raw_crowd {
         f.shape = &s;
         f.friction = 0.4f;
         f.isSensor = sensor;
-        f.filter = crowd_filter(layer);
+        f.filter = raw_filter(layer);
         b->CreateFixture(&f);
     }
 

@@ -32,27 +32,15 @@ struct heard_log : component, contact_listener {
 // A living part: a kinematic body with a box, moved by game code every step.
 object& living_part(scene& s, const char* name, vec2 at, vec2 size, int layer = pl::enemy,
                     bool trigger = false) {
-    object& o = s.create(name);
-    o.set_layer(layer);
-    o.set_position(at);
-    o.add_component<rigidbody>().set_kind(body_type::kinematic);
-    auto& c = o.add_component<box_collider>();
-    c.set_size(size);
-    c.set_trigger(trigger);
-    return o;
+    return box_body_in(s, name, at, size, layer, body_type::kinematic, trigger);
 }
 
 object& loose_body(scene& s, const char* name, vec2 at, vec2 size, vec2 speed, int layer,
                    bool trigger = false, bool bullet = false) {
-    object& o = s.create(name);
-    o.set_layer(layer);
-    o.set_position(at);
-    auto& rb = o.add_component<rigidbody>();
+    object& o = box_body_in(s, name, at, size, layer, body_type::dynamic, trigger);
+    auto& rb = *o.get_component<rigidbody>();
     rb.set_velocity(speed);
     rb.set_bullet(bullet);
-    auto& c = o.add_component<box_collider>();
-    c.set_size(size);
-    c.set_trigger(trigger);
     return o;
 }
 
