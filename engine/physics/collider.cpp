@@ -98,17 +98,23 @@ void collider::attach() {
     }
 }
 
+b2FixtureDef collider::fixture_def() const {
+    b2FixtureDef def;
+    def.filter = physics_detail::filter_for(layer());
+    def.isSensor = is_trigger_;
+    def.friction = std::max(0.0f, physics_detail::finite_or(friction_, 0));
+    def.restitution = std::max(0.0f, physics_detail::finite_or(bounciness_, 0));
+    def.density = 0;  // the body spreads its own mass over the shapes
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(const_cast<collider*>(this));
+    return def;
+}
+
 void collider::make_fixtures(b2Body* body) {
     physics_detail::shape_builder b;
     b.to_body = relative_;
     b.body = body;
     b.out = &fixtures_;
-    b.def.filter = physics_detail::filter_for(layer());
-    b.def.isSensor = is_trigger_;
-    b.def.friction = std::max(0.0f, physics_detail::finite_or(friction_, 0));
-    b.def.restitution = std::max(0.0f, physics_detail::finite_or(bounciness_, 0));
-    b.def.density = 0;  // the body spreads its own mass over the shapes
-    b.def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
+    b.def = fixture_def();
     build(b);
     if (b.dropped > 0 && !warned_) {
         log::warning("collider shape is too small or malformed; part of it was left out", this);
@@ -118,7 +124,18 @@ void collider::make_fixtures(b2Body* body) {
 
 void collider::shed_fixtures() {
     if (fixtures_.empty() || !body_owner_ || !body_owner_->body_) return;
-    for (b2Fixture* f : fixtures_) body_owner_->body_->DestroyFixture(f);
+    if (!kept_) kept_ = std::make_unique<physics_detail::kept_shapes>();
+    kept_->shapes.clear();
+    for (b2Fixture* f : fixtures_) {
+        physics_detail::kept_shapes::one k;
+        k.round = f->GetType() == b2Shape::e_circle;
+        if (k.round)
+            k.circle = *static_cast<const b2CircleShape*>(f->GetShape());
+        else
+            k.polygon = *static_cast<const b2PolygonShape*>(f->GetShape());
+        kept_->shapes.push_back(k);
+        body_owner_->body_->DestroyFixture(f);
+    }
     fixtures_.clear();
     shed_ = true;
 }
@@ -126,7 +143,13 @@ void collider::shed_fixtures() {
 void collider::restore_fixtures() {
     if (!shed_) return;
     shed_ = false;
-    if (body_owner_ && body_owner_->body_) make_fixtures(body_owner_->body_);
+    if (!body_owner_ || !body_owner_->body_ || !kept_) return;
+    // The same shapes as they were built, without building them again.
+    b2FixtureDef def = fixture_def();
+    for (const auto& k : kept_->shapes) {
+        def.shape = &k.shape();
+        fixtures_.push_back(body_owner_->body_->CreateFixture(&def));
+    }
 }
 
 void collider::bring_shapes_back() const {
@@ -151,6 +174,7 @@ void collider::detach() {
     }
     own_body_ = nullptr;
     fixtures_.clear();
+    shed_ = false;
     attached_ = false;
     body_owner_ = nullptr;
     world_ = nullptr;

@@ -8,6 +8,7 @@
 // collider's object relative to its body afterwards needs refresh().
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -15,6 +16,7 @@
 
 class b2Body;
 class b2Fixture;
+struct b2FixtureDef;
 
 namespace engine {
 
@@ -23,6 +25,7 @@ class rigidbody;
 namespace physics_detail {
 struct world_state;
 struct shape_builder;
+struct kept_shapes;
 }  // namespace physics_detail
 
 struct bounds2 {
@@ -101,8 +104,9 @@ private:
     void update_filter();
     // Builds the shapes onto a body, from the fields and the placement it was attached at.
     void make_fixtures(b2Body* body);
-    // Takes the shapes out of the world for a falling body that nothing is near, and puts
-    // them back; the collider stays attached all the while.
+    b2FixtureDef fixture_def() const;
+    // Takes the shapes out of the world for a body that nothing is near, keeping a copy of
+    // them, and puts them back; the collider stays attached all the while.
     void shed_fixtures();
     void restore_fixtures();
     // Geometry asked of a collider whose body's shapes are away brings them back first.
@@ -125,6 +129,8 @@ private:
     } followed_;
     std::uint64_t followed_stamp_ = 0;
     std::vector<b2Fixture*> fixtures_;
+    // The shapes while they are away, in the body's frame, in the fixtures' order.
+    std::unique_ptr<physics_detail::kept_shapes> kept_;
     affine relative_;  // collider-local to body frame, as built
     std::uint32_t serial_;
     int world_index_ = -1;

@@ -56,7 +56,13 @@ void physics_world::set_hold_limits(bool on) { state_->hold_limits_on = on; }
 bool physics_world::sheds_shapes_aloft() const { return state_->sheds_aloft; }
 void physics_world::set_sheds_shapes_aloft(bool on) {
     state_->sheds_aloft = on;
-    if (!on) state_->take_back_all();
+    if (!on) state_->take_back_falls();
+}
+
+bool physics_world::sheds_unreached_shapes() const { return state_->sheds_unreached; }
+void physics_world::set_sheds_unreached_shapes(bool on) {
+    state_->sheds_unreached = on;
+    if (!on) state_->take_back_unreached();
 }
 
 float physics_world::dead_fall_speed() const { return state_->dead_fall_speed; }

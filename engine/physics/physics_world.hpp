@@ -15,7 +15,9 @@
 // Box2D steps, the dead's fall is held to their top speed, held limits are turned back and
 // settled groups sent to sleep, sleeping dead are parked, the falling dead clear of all they
 // meet put their shapes away (they take them back, before the force fields push, when they
-// come near), simulated bodies write their poses back, then contacts are delivered. After each
+// come near), simulated bodies write their poses back, then contacts are delivered. Just
+// before Box2D steps, kinematic bodies take their shapes back where a dynamic body that
+// meets them could touch them in that step, and put them away where none has for a while. After each
 // frame the drawn pose of every simulated body is interpolated between its last two steps.
 
 #include <cstdint>
@@ -82,6 +84,15 @@ public:
     // land and lie the same either way; only the broad phase is spared pairing them.
     bool sheds_shapes_aloft() const;
     void set_sheds_shapes_aloft(bool on);
+    // Whether kinematic bodies (the parts of the living, which game code moves) keep their
+    // shapes out of Box2D while no dynamic body whose layers meet theirs could touch them in
+    // the next step (on by default). Box2D never lets two bodies that are not dynamic touch,
+    // yet pairs every two overlapping shapes that move: a crowd of the living would be
+    // paired part against part on every step only to be turned away. Their shapes come back
+    // before the step in which an arrow, a bomb or a falling body could first meet them,
+    // so every contact begins on the step it would have.
+    bool sheds_unreached_shapes() const;
+    void set_sheds_unreached_shapes(bool on);
 
     // Colliders in the world containing a point, or overlapping a box (size is the whole
     // extent, angle in degrees). Non-simulated bodies are not in the world.

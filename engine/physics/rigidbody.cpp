@@ -1,6 +1,7 @@
 #include "engine/physics/rigidbody.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/object.hpp"
 #include "engine/core/registry.hpp"
@@ -91,6 +92,7 @@ void rigidbody::release_body() {
     world_state& st = world_state::of(*world_);
     // What it was joined to comes back with it, and its contacts end as a body's would.
     st.unpark(*this);
+    st.unwatch(*this);
     if (kind_ != body_type::dynamic) st.wake_parked_near(body_);  // what lay on it falls
     std::vector<collider*> orphans = std::move(colliders_);
     colliders_.clear();
@@ -110,6 +112,8 @@ void rigidbody::world_lost() {
     clear_draw_pose();
     parked_ = false;
     shed_ = false;
+    away_unreached_ = false;
+    watch_proxy_ = -1;
     body_ = nullptr;
     world_ = nullptr;
     world_index_ = -1;
@@ -265,14 +269,25 @@ void rigidbody::set_angular_velocity(float degrees_per_second) {
     if (body_) body_->SetAngularVelocity(finite_or(degrees_per_second, 0) * deg_to_rad);
 }
 
+void rigidbody::pull(float by, std::uint32_t step) {
+    if (!std::isfinite(by)) by = 0;
+    if (field_pull_step_ != step) field_pull_ = 0;
+    field_pull_ += by;
+    field_pull_step_ = step;
+}
+
 void rigidbody::add_force(vec2 f) {
     if (shed_) world_state::of(*world_).take_back(*this);  // a push of unknown size
-    if (body_) body_->ApplyForceToCenter(to_b2(f), true);
+    if (!body_) return;
+    body_->ApplyForceToCenter(to_b2(f), true);
+    pull(f.length() / std::max(1e-4f, body_->GetMass()), world_state::of(*world_).step_count + 1);
 }
 
 void rigidbody::add_force_at(vec2 f, vec2 world_point) {
     if (shed_) world_state::of(*world_).take_back(*this);  // a push of unknown size
-    if (body_) body_->ApplyForce(to_b2(f), to_b2(world_point), true);
+    if (!body_) return;
+    body_->ApplyForce(to_b2(f), to_b2(world_point), true);
+    pull(f.length() / std::max(1e-4f, body_->GetMass()), world_state::of(*world_).step_count + 1);
 }
 
 void rigidbody::add_impulse(vec2 j) {

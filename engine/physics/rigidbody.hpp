@@ -95,6 +95,9 @@ public:
     bool parked() const { return parked_; }
     // Such a body falling clear of everything it meets has its shapes out of the pair search
     // too, with its group; it falls as before and takes them back before it gets near.
+    // So has a kinematic body (a living stickman's part) that no dynamic body meeting it
+    // could touch in the next step: Box2D pairs it with nothing else (see
+    // physics_world::set_sheds_unreached_shapes).
     bool shapes_away() const { return shed_; }
 
     // The colliders that are currently shapes of this body.
@@ -135,6 +138,9 @@ private:
     void refit_if_mirror_turned();
     void remember_placement();
     bool simulating() const { return simulated_ && kind_ == body_type::dynamic; }
+    // Notes a pull (m/s^2) on the body in the world's step `step`: forces are Box2D's to
+    // keep until it steps, and the reach of a moving body counts them.
+    void pull(float by, std::uint32_t step);
     void clear_draw_pose();
 
     // Registered fields.
@@ -178,6 +184,19 @@ private:
     float shed_radius_ = 0;
     std::uint32_t pass_stamp_ = 0;  // the world's group pass that looked at it last
     std::uint8_t shed_wait_ = 0;    // steps before it may be looked at for shedding again
+    // A kinematic body in the world's watch: its proxy there, the box it sweeps in this step
+    // (in the world), its colliders' layers (one bit each), the step a dynamic body that
+    // meets it last came within reach, and whether its shapes are away for want of one.
+    int watch_proxy_ = -1;
+    vec2 watch_low_, watch_high_;
+    std::uint32_t watch_layers_ = 0, watch_solid_layers_ = 0;  // those of solid colliders too
+    std::uint32_t watch_touched_at_ = 0;  // the last step a sensor pair of the watch touched it
+    bool watch_sensor_ = false;           // it has a sensor
+    std::uint32_t reached_at_ = 0;
+    bool away_unreached_ = false;
+    // The pull of force fields on it in this step (m/s^2), and that step.
+    float field_pull_ = 0;
+    std::uint32_t field_pull_step_ = 0;
 };
 
 }  // namespace engine

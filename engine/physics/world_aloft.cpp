@@ -10,12 +10,14 @@
 // takes its shapes back while what it could meet is still well out of its reach.
 //
 // Clear means: no shape of a layer the group meets lies within the distance the group could
-// travel in the next few steps, and every body on such a layer is static. Anything that
-// needs the shapes (game code moving, pushing or reshaping the body, a force field, a
-// query) takes them back first.
+// travel in the next few steps (at its speed, under gravity and the pull of the force fields
+// on now, which push it where it is as they would with its shapes), and every body on such a
+// layer is static. Anything else that needs the shapes (game code moving, pushing or
+// reshaping the body, a query) takes them back first.
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/physics/point_effector.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -34,23 +36,6 @@ constexpr float keep_reach = 0.06f;
 constexpr std::uint8_t retry_steps = 12;
 
 std::uint32_t bit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }
-
-// A box in a body's frame, as a box in the world.
-b2AABB world_box(const b2Body* b, const b2AABB& local) {
-    const b2Transform& xf = b->GetTransform();
-    b2Vec2 corners[] = {local.lowerBound,
-                        {local.upperBound.x, local.lowerBound.y},
-                        local.upperBound,
-                        {local.lowerBound.x, local.upperBound.y}};
-    b2AABB out;
-    out.lowerBound = out.upperBound = b2Mul(xf, corners[0]);
-    for (const b2Vec2& c : corners) {
-        b2Vec2 p = b2Mul(xf, c);
-        out.lowerBound = b2Min(out.lowerBound, p);
-        out.upperBound = b2Max(out.upperBound, p);
-    }
-    return out;
-}
 
 // Whether any shape of a layer in `meets` overlaps the box, besides the group's own.
 struct reach_query final : b2QueryCallback {
@@ -77,9 +62,37 @@ std::uint32_t world_state::moving_layers() const {
     return m;
 }
 
-bool world_state::any_field_on() const {
-    return std::any_of(effectors.begin(), effectors.end(),
-                       [](const point_effector* e) { return e->active_and_enabled(); });
+float world_state::field_pull(const std::vector<b2Body*>& group, const b2AABB& box) const {
+    float lightest = std::numeric_limits<float>::max();
+    std::uint32_t layers = 0;
+    for (const b2Body* x : group) {
+        lightest = std::min(lightest, x->GetMass());
+        for (const collider* c : rigidbody_of(const_cast<b2Body*>(x))->colliders_)
+            if (!c->is_trigger_) layers |= bit(c->layer());
+    }
+    if (!(lightest > 0)) return std::numeric_limits<float>::infinity();
+    float pull = 0;
+    for (const point_effector* e : effectors) {
+        if (!e->active_and_enabled() || !(e->layer_mask() & layers)) continue;
+        const object& o = e->owner();
+        bool covers = false;
+        for (const auto& comp : o.components()) {
+            const auto* c = dynamic_cast<const collider*>(comp.get());
+            if (!c || !c->is_trigger_ || !c->live()) continue;
+            for (const b2Fixture* f : c->fixtures_)
+                covers = covers || (f->GetBody()->IsEnabled() && b2TestOverlap(f->GetAABB(0), box));
+        }
+        if (!covers) continue;
+        // Its push at the nearest the group could be to its centre.
+        b2Vec2 at = to_b2(o.position().xy());
+        b2Vec2 gap = b2Max(b2Vec2_zero, b2Max(box.lowerBound - at, at - box.upperBound));
+        float r = std::max(gap.Length() * e->distance_scale_, 1e-3f);
+        float magnitude = e->falloff_ == falloff::constant         ? e->strength_
+                          : e->falloff_ == falloff::inverse_linear ? e->strength_ / r
+                                                                   : e->strength_ / (r * r);
+        pull += std::fabs(magnitude) / lightest;
+    }
+    return pull;
 }
 
 bool world_state::clear_ahead(const std::vector<b2Body*>& group, std::uint32_t meets,
@@ -95,7 +108,7 @@ bool world_state::clear_ahead(const std::vector<b2Body*>& group, std::uint32_t m
         b2AABB local;
         local.lowerBound = to_b2(own->shed_low_);
         local.upperBound = to_b2(own->shed_high_);
-        b2AABB one = world_box(x, local);
+        b2AABB one = placed_box(x->GetTransform(), local);
         if (i == 0)
             box = one;
         else
@@ -106,6 +119,16 @@ bool world_state::clear_ahead(const std::vector<b2Body*>& group, std::uint32_t m
     float pull = world.GetGravity().Length() * scale;
     float reach = speed * seconds + 0.5f * pull * seconds * seconds + 2 * b2_aabbExtension;
     if (!std::isfinite(reach)) return false;
+    // And the force fields it could be in meanwhile, at their strength now.
+    if (!effectors.empty()) {
+        b2AABB around = box;
+        float margin = 2 * reach + 1;
+        around.lowerBound -= b2Vec2(margin, margin);
+        around.upperBound += b2Vec2(margin, margin);
+        pull += field_pull(group, around);
+        reach = speed * seconds + 0.5f * pull * seconds * seconds + 2 * b2_aabbExtension;
+        if (!std::isfinite(reach)) return false;
+    }
     box.lowerBound -= b2Vec2(reach, reach);
     box.upperBound += b2Vec2(reach, reach);
     reach_query q;
@@ -123,7 +146,7 @@ void world_state::mark_seen(const std::vector<b2Body*>& group) const {
 }
 
 void world_state::shed_clear_falls() {
-    if (!sheds_aloft || any_field_on()) return;
+    if (!sheds_aloft) return;
     ++pass_stamp;
     std::uint32_t moving = 0;
     bool moving_known = false;
@@ -212,6 +235,10 @@ void world_state::take_back(rigidbody& rb) {
         }
     for (b2Body* x : group) {
         rigidbody* own = rigidbody_of(x);
+        if (own->away_unreached_) {
+            restore_unreached(*own);
+            continue;
+        }
         // Shapes without density leave the body's weight as it is.
         for (collider* c : own->colliders_) c->restore_fixtures();
         own->shed_ = false;
@@ -220,19 +247,25 @@ void world_state::take_back(rigidbody& rb) {
 }
 
 void world_state::take_back_all() {
-    if (shed_count == 0) return;
+    if (shed_count == 0 && unreached_count == 0) return;
     for (rigidbody* rb : bodies)
         if (rb && rb->shed_) take_back(*rb);
 }
 
+void world_state::take_back_falls() {
+    if (shed_count == 0) return;
+    for (rigidbody* rb : bodies)
+        if (rb && rb->shed_ && !rb->away_unreached_) take_back(*rb);
+}
+
 void world_state::take_back_near() {
     if (shed_count == 0) return;
-    if (!sheds_aloft || any_field_on()) return take_back_all();
+    if (!sheds_aloft) return take_back_falls();
     ++pass_stamp;
     std::uint32_t moving = moving_layers();
     std::vector<b2Body*>& group = side_a;
     for (rigidbody* rb : bodies) {
-        if (!rb || !rb->shed_ || rb->pass_stamp_ == pass_stamp) continue;
+        if (!rb || !rb->shed_ || rb->away_unreached_ || rb->pass_stamp_ == pass_stamp) continue;
         // The group as it is joined now: anything joined to it since that keeps its shapes,
         // or one of it falling asleep, brings the whole group back.
         bool whole = joined_group(rb->body_, group);

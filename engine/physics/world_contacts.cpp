@@ -132,6 +132,7 @@ void world_state::EndContact(b2Contact* contact) {
 }
 
 bool world_state::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+    if ((a->IsSensor() || b->IsSensor()) && watch_finds(a->GetBody(), b->GetBody())) return false;
     return physics_layers::collides(a->GetFilterData().categoryBits,
                                     b->GetFilterData().categoryBits);
 }

@@ -40,9 +40,11 @@ void world_state::park_sleepers() {
                 may = false;
                 break;
             }
-            // Lying on something that can move, it must feel that move.
+            // Lying on something that can move, it must feel that move (a sensor of the
+            // watch touching it counts as Box2D's own would).
             for (b2ContactEdge* e = x->GetContactList(); e && may; e = e->next)
                 if (e->contact->IsTouching() && e->other->GetType() != b2_staticBody) may = false;
+            if (own->watch_touched_at_ == step_count) may = false;
         }
         if (!may) continue;
         for (b2Body* x : group) {

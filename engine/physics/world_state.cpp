@@ -110,6 +110,7 @@ void world_state::stop_waiting(hinge_joint& j) {
 
 void world_state::step(float dt) {
     if (!(dt > 0)) return;
+    ++step_count;
     if (matrix_seen != physics_layers::version()) refilter_all();
     build_waiting_joints();
     tidy();
@@ -117,6 +118,7 @@ void world_state::step(float dt) {
     take_back_near();
     apply_effectors();
     unpark_woken();
+    watch_unreached(dt);
     world.Step(dt, velocity_iterations, position_iterations);
     end_returning();
     limit_dead_fall();
@@ -282,6 +284,7 @@ struct field_query final : b2QueryCallback {
     const b2Transform* area_xf = nullptr;
     std::uint32_t mask = 0;
     std::uint32_t stamp = 0;
+    std::uint32_t step = 0;
     vec2 center;
     float strength = 0, scale = 1;
     falloff mode = falloff::constant;
@@ -292,13 +295,16 @@ struct field_query final : b2QueryCallback {
     }
 
     void push(b2Fixture* f) {
-        b2Body* b = f->GetBody();
-        if (f->IsSensor() || b == area->GetBody() || b->GetType() != b2_dynamicBody) return;
-        collider* c = collider_of(f);
+        if (f->IsSensor()) return;
+        push(f->GetBody(), collider_of(f), *f->GetShape());
+    }
+
+    // A solid shape of a body, in the world or kept away while it falls clear.
+    void push(b2Body* b, collider* c, const b2Shape& shape) {
+        if (b == area->GetBody() || b->GetType() != b2_dynamicBody) return;
         rigidbody* rb = rigidbody_of(b);
         if (!c || !rb || !((mask >> (c->layer() & 31)) & 1u)) return;
-        if (!b2TestOverlap(area->GetShape(), 0, f->GetShape(), 0, *area_xf, b->GetTransform()))
-            return;
+        if (!b2TestOverlap(area->GetShape(), 0, &shape, 0, *area_xf, b->GetTransform())) return;
         if (!world_state::first_push(*rb, stamp)) return;
         vec2 d = from_b2(b->GetWorldCenter()) - center;
         float distance = d.length();
@@ -308,10 +314,13 @@ struct field_query final : b2QueryCallback {
                           : mode == falloff::inverse_linear ? strength / r
                                                             : strength / (r * r);
         b->ApplyForceToCenter(to_b2(d / distance * magnitude), true);
+        world_state::note_pull(*rb, std::fabs(magnitude) / b->GetMass(), step);
     }
 };
 
 }  // namespace
+
+void world_state::note_pull(rigidbody& rb, float by, std::uint32_t step) { rb.pull(by, step); }
 
 bool world_state::first_push(rigidbody& rb, std::uint32_t stamp) {
     if (rb.effect_stamp_ == stamp) return false;
@@ -329,6 +338,7 @@ void world_state::apply_effectors() {
         q.strength = e->strength_;
         q.scale = e->distance_scale_;
         q.mode = e->falloff_;
+        q.step = step_count;
         q.stamp = ++effect_stamp;
         if (q.stamp == 0) q.stamp = ++effect_stamp;
         for (auto& comp : o.components()) {
@@ -342,12 +352,25 @@ void world_state::apply_effectors() {
                 b2AABB box;
                 f->GetShape()->ComputeAABB(&box, b->GetTransform(), 0);
                 world.QueryAABB(&q, box);
-                // Parked bodies are out of the pair search but not out of reach; the push
-                // wakes them.
+                // Parked bodies and the falling dead with their shapes away are out of the
+                // pair search but not out of reach; the push wakes the parked.
                 for (rigidbody* rb : bodies)
                     if (rb && rb->parked_ && rb->body_)
                         for (b2Fixture* pf = rb->body_->GetFixtureList(); pf; pf = pf->GetNext())
                             q.push(pf);
+                if (shed_count == 0) continue;
+                for (rigidbody* rb : bodies) {
+                    if (!rb || !rb->shed_ || rb->away_unreached_ || !rb->body_) continue;
+                    b2AABB local;
+                    local.lowerBound = to_b2(rb->shed_low_);
+                    local.upperBound = to_b2(rb->shed_high_);
+                    if (!b2TestOverlap(placed_box(rb->body_->GetTransform(), local), box))
+                        continue;
+                    for (collider* kc : rb->colliders_)
+                        if (!kc->is_trigger_ && kc->kept_)
+                            for (const auto& k : kc->kept_->shapes)
+                                q.push(rb->body_, kc, k.shape());
+                }
             }
         }
     }

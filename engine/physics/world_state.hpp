@@ -3,6 +3,7 @@
 // bookkeeping the components share with it.
 
 #include <box2d/b2_distance.h>
+#include <box2d/b2_dynamic_tree.h>
 #include <box2d/box2d.h>
 
 #include <cstdint>
@@ -91,7 +92,26 @@ struct world_state final : b2ContactListener, b2ContactFilter, b2DestructionList
     bool hold_limits_on = true;
     float dead_fall_speed = 20;    // m/s; 0: no limit
     bool sheds_aloft = true;       // the falling dead put their shapes away while clear
-    int shed_count = 0;            // bodies with their shapes away
+    int shed_count = 0;            // falling bodies with their shapes away
+    // Bodies that are not dynamic keep their shapes away while no dynamic body that meets
+    // them is within reach (Box2D pairs them with nothing else); the watch holds a box per
+    // such body, for the dynamic ones to look them up.
+    bool sheds_unreached = true;
+    int unreached_count = 0;  // watched bodies with their shapes away
+    b2DynamicTree watch;
+    std::uint32_t step_count = 0;
+    std::vector<rigidbody*> watched, watch_back;  // scratch for the watch pass
+    // Sensor contacts between watched bodies and dynamic ones are the watch's to find (Box2D
+    // is told to leave them): a sensor only tells, so testing its shapes where the bodies
+    // stand before the step is all Box2D would do. The pairs of colliders touching after the
+    // last pass, by key (the dynamic side's serial, then the watched side's), and this pass's.
+    struct watch_pair {
+        std::uint64_t key = 0;
+        collider* d = nullptr;  // the dynamic side
+        collider* k = nullptr;  // the watched side
+        handle<collider> hd, hk;
+    };
+    std::vector<watch_pair> watch_touching, watch_now;
     std::uint32_t pass_stamp = 0;  // marks the bodies each group pass has looked at
     std::uint32_t effect_stamp = 0;
     bool delivering = false;
@@ -123,6 +143,8 @@ struct world_state final : b2ContactListener, b2ContactFilter, b2DestructionList
 
     // Marks a body as pushed by the force field pass `stamp`; false if it already was.
     static bool first_push(rigidbody& rb, std::uint32_t stamp);
+    // Notes a field's pull on a body in the step `step` (m/s^2).
+    static void note_pull(rigidbody& rb, float by, std::uint32_t step);
 
     void step(float dt);
     // Brings a parked body back with everything joined to it.
@@ -136,6 +158,14 @@ struct world_state final : b2ContactListener, b2ContactFilter, b2DestructionList
     // Puts back the shapes of a falling group of the dead that put them away, and of all.
     void take_back(rigidbody& rb);
     void take_back_all();
+    // Only those of the falling dead, or only those of watched bodies (whose sensor contacts
+    // Box2D then takes over).
+    void take_back_falls();
+    void take_back_unreached();
+    // Whether a contact between these bodies with a sensor in it is the watch's to find.
+    bool watch_finds(const b2Body* a, const b2Body* b) const;
+    // A body leaving the world leaves the watch.
+    void unwatch(rigidbody& rb);
     void interpolate(float alpha);
     void release_all();
 
@@ -168,9 +198,19 @@ private:
     void shed(const std::vector<b2Body*>& group);
     void mark_seen(const std::vector<b2Body*>& group) const;
     bool clear_ahead(const std::vector<b2Body*>& group, std::uint32_t meets, float seconds);
+    // Kinematic bodies: shapes back for those a dynamic body that meets them could touch in
+    // the next step, away for those none has come near for a while.
+    void watch_unreached(float dt);
+    struct reach_finder;
+    void watch_sensors(rigidbody& d, rigidbody& k);
+    void tell_watch_pairs(bool handing_over);
+    void restore_unreached(rigidbody& rb);
+    void shed_unreached(rigidbody& rb);
     // The layers of every body that is not static, one bit each.
     std::uint32_t moving_layers() const;
-    bool any_field_on() const;
+    // The most the force fields on now could pull the lightest body of a group whose shapes
+    // stay within `box` (m/s^2).
+    float field_pull(const std::vector<b2Body*>& group, const b2AABB& box) const;
     // The bodies joined to `from`, through any chain of joints; false past 64.
     static bool joined_group(b2Body* from, std::vector<b2Body*>& out);
     // The bodies joined to `from` without going through `cut`; false when that side cannot
@@ -181,6 +221,35 @@ private:
     void deliver();
     void deliver_side(const contact_event& e, bool a_side);
 };
+
+// A collider's shapes while they are out of the world.
+struct kept_shapes {
+    struct one {
+        bool round = false;
+        b2CircleShape circle;
+        b2PolygonShape polygon;
+        const b2Shape& shape() const {
+            return round ? static_cast<const b2Shape&>(circle) : polygon;
+        }
+    };
+    std::vector<one> shapes;
+};
+
+// A box in a body's frame, placed at xf, as a box in the world.
+inline b2AABB placed_box(const b2Transform& xf, const b2AABB& local) {
+    const b2Vec2 corners[] = {local.lowerBound,
+                              {local.upperBound.x, local.lowerBound.y},
+                              local.upperBound,
+                              {local.lowerBound.x, local.upperBound.y}};
+    b2AABB out;
+    out.lowerBound = out.upperBound = b2Mul(xf, corners[0]);
+    for (const b2Vec2& c : corners) {
+        b2Vec2 p = b2Mul(xf, c);
+        out.lowerBound = b2Min(out.lowerBound, p);
+        out.upperBound = b2Max(out.upperBound, p);
+    }
+    return out;
+}
 
 // The box around a body's shapes placed at xf, or false when it has none.
 bool box_of_shapes(const b2Body* b, const b2Transform& xf, b2AABB& out);

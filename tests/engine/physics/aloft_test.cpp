@@ -151,18 +151,102 @@ TEST_F(dead_aloft_fixture, keeps_its_shapes_where_something_it_meets_can_move) {
     EXPECT_TRUE(body().shapes_away());
 }
 
-TEST_F(dead_aloft_fixture, a_force_field_reaches_it) {
-    ASSERT_TRUE(body().shapes_away());
-    object& field = s.create("wind");
-    field.set_position(body().position() + vec2{2, 0});
+// A dead box falling past a force field, watched for `steps`: where it ends, and whether its
+// shapes were ever away.
+struct pulled {
+    vec2 at, speed;
+    bool away = false;
+    int first_touch = -1;
+};
+pulled fall_past_a_field(bool shed, float strength, int steps) {
+    scene s;
+    physics_world world{s};
+    world.set_sheds_shapes_aloft(shed);
+    object& g = s.create("ground");
+    g.set_layer(physics_layers::ground);
+    g.set_position(vec2{0, -0.5f});
+    g.add_component<box_collider>().set_size({60, 1});
+    auto& heard = g.add_component<recorder>();
+    object& dead = s.create("dead");
+    dead.set_layer(physics_layers::out2);
+    dead.set_position(vec2{0, 12});
+    auto& rb = dead.add_component<rigidbody>();
+    rb.set_parks_when_asleep(true);
+    dead.add_component<box_collider>().set_size({0.5f, 0.5f});
+    object& field = s.create("field");
+    field.set_position(vec2{3, 6});
     auto& area = field.add_component<circle_collider>();
     area.set_trigger(true);
     area.set_radius(5);
-    auto& push = field.add_component<point_effector>();
-    push.set_strength(-200);
-    run_steps(1);
-    EXPECT_FALSE(body().shapes_away());
-    EXPECT_NE(body().velocity().x, 0.0f);
+    field.add_component<point_effector>().set_strength(strength);
+    pulled p;
+    for (int i = 1; i <= steps; ++i) {
+        s.step(s.clock().fixed_delta);
+        p.away = p.away || rb.shapes_away();
+        if (heard.collision_enters > 0 && p.first_touch < 0) p.first_touch = i;
+    }
+    p.at = rb.position();
+    p.speed = rb.velocity();
+    return p;
+}
+
+TEST(dead_aloft, a_force_field_pulls_it_with_its_shapes_away_as_with_them) {
+    struct row {
+        float strength;
+        int steps;
+    };
+    // Pulled in on its way down, pushed away, and pulled down onto the ground.
+    for (row r : {row{-40, 40}, row{40, 40}, row{-400, 150}}) {
+        SCOPED_TRACE(testing::Message() << "strength " << r.strength);
+        pulled kept = fall_past_a_field(false, r.strength, r.steps);
+        pulled shed = fall_past_a_field(true, r.strength, r.steps);
+        EXPECT_TRUE(shed.away);
+        EXPECT_FALSE(kept.away);
+        EXPECT_NE(kept.at.x, 0.0f) << "the field moved it";
+        EXPECT_NEAR(shed.at.x, kept.at.x, 1e-3f);
+        EXPECT_NEAR(shed.at.y, kept.at.y, 1e-3f);
+        EXPECT_NEAR(shed.speed.x, kept.speed.x, 1e-3f);
+        EXPECT_EQ(shed.first_touch, kept.first_touch);
+    }
+}
+
+// A dead box at rest just short of a wall, pulled hard onto it by a field that comes on: the
+// step it first meets the wall.
+int pulled_onto_a_wall(bool shed) {
+    scene s;
+    physics_world world{s};
+    world.set_sheds_shapes_aloft(shed);
+    world.set_gravity({0, 0});
+    object& wall = s.create("wall");
+    wall.set_layer(physics_layers::ground);
+    wall.set_position(vec2{15, 40});
+    wall.add_component<box_collider>().set_size({1, 20});
+    auto& heard = wall.add_component<recorder>();
+    object& dead = s.create("dead");
+    dead.set_layer(physics_layers::out2);
+    dead.set_position(vec2{13.75f, 40});  // 0.5 m short of the wall
+    auto& rb = dead.add_component<rigidbody>();
+    rb.set_parks_when_asleep(true);
+    dead.add_component<box_collider>().set_size({0.5f, 0.5f});
+    for (int i = 1; i <= 5; ++i) s.step(s.clock().fixed_delta);
+    object& field = s.create("sink");
+    field.set_position(vec2{60, 40});
+    auto& area = field.add_component<circle_collider>();
+    area.set_trigger(true);
+    area.set_radius(80);
+    field.add_component<point_effector>().set_strength(-2000);
+    EXPECT_EQ(rb.shapes_away(), shed);
+    for (int i = 6; i <= 200; ++i) {
+        s.step(s.clock().fixed_delta);
+        if (heard.collision_enters > 0) return i;
+    }
+    return -1;
+}
+
+TEST(dead_aloft, a_strong_pull_onto_a_wall_brings_its_shapes_back_in_time) {
+    int kept_touch = pulled_onto_a_wall(false);
+    ASSERT_GT(kept_touch, 0) << "it hits the wall";
+    EXPECT_EQ(pulled_onto_a_wall(true), kept_touch);
 }
 
 }  // namespace

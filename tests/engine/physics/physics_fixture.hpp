@@ -32,6 +32,19 @@ struct recorder : component, contact_listener {
     void on_collision_exit(collider&) override { ++collision_exits; }
 };
 
+// A body of the given kind with a box collider, its object on `layer`.
+inline object& box_body_in(scene& s, const char* name, vec2 at, vec2 size, int layer,
+                           body_type kind, bool trigger = false) {
+    object& o = s.create(name);
+    o.set_layer(layer);
+    o.set_position(at);
+    o.add_component<rigidbody>().set_kind(kind);
+    auto& c = o.add_component<box_collider>();
+    c.set_size(size);
+    c.set_trigger(trigger);
+    return o;
+}
+
 class physics_fixture : public ::testing::Test {
 protected:
     physics_fixture() {
@@ -61,13 +74,7 @@ protected:
 
     object& box_body(vec2 at, vec2 size = {1, 1}, int layer = 0,
                      body_type kind = body_type::dynamic) {
-        object& o = s.create("box");
-        o.set_layer(layer);
-        o.set_position(at);
-        auto& rb = o.add_component<rigidbody>();
-        rb.set_kind(kind);
-        o.add_component<box_collider>().set_size(size);
-        return o;
+        return box_body_in(s, "box", at, size, layer, kind);
     }
 
     scene s;
