@@ -48,6 +48,7 @@ const char* usage() {
            "  --seed N                seed of the game's random source\n"
            "  --data-dir DIR          where saved progress lives\n"
            "  --autoplay[=SKILL]      the built-in player plays (SKILL 0..1, default 0.8)\n"
+           "  --autoplay-ads=all|none the built-in player takes every rewarded offer, or none\n"
            "  --screenshot FILE[@S]   write a PNG of the screen at S seconds (default: at the "
            "end)\n"
            "  --report FILE|-         write a JSON summary of the run\n"
@@ -204,10 +205,21 @@ std::optional<options> parse(const std::vector<std::string>& args, std::string& 
                 return std::nullopt;
             }
             o.autoplay = skill;
+        } else if (arg == "--autoplay-ads") {
+            if (!take("all or none")) return std::nullopt;
+            if (value != "all" && value != "none") {
+                error = "--autoplay-ads takes all or none, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            o.autoplay_ads = value;
         } else {
             error = "unknown option \"" + args[i] + "\" (see --help)";
             return std::nullopt;
         }
+    }
+    if (!o.autoplay_ads.empty() && !o.autoplay) {
+        error = "--autoplay-ads says which offers the built-in player takes: it needs --autoplay";
+        return std::nullopt;
     }
     if (!o.test_level.empty()) {
         if (o.level == 0) {

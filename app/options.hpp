@@ -22,6 +22,7 @@ struct options {
     std::string screenshot;          // PNG file
     double screenshot_at = -1;       // seconds of game time; < 0: at the end
     std::optional<float> autoplay;   // skill 0..1
+    std::string autoplay_ads;        // "all" or "none": which rewarded offers it takes
     std::string open;                // a market screen to open at start, for a look
     int width = 1280, height = 720;  // the window or the off-screen picture
     bool verbose = false;            // the log's notes on standard error too

@@ -148,6 +148,7 @@ std::string signature(const seen_screen& s) {
 // then the judge is asked again without that button, and failing that any other is tried.
 screen_action autoplay::next_action(seen_screen& seen) {
     std::string here = signature(seen);
+    judge_.take_offers = take_offers;
     screen_action act = judge_.choose(seen);
     auto fruitless = [&](const screen_action& a) {
         auto it = fruitless_.find(here);

@@ -27,6 +27,7 @@ namespace game {
 class autoplay : public engine::behaviour {
 public:
     float skill = 0.8f;
+    offers take_offers = offers::usual;  // which rewarded offers it takes
 
     void on_update() override;
 

@@ -290,7 +290,7 @@ screen_action autoplay_judge::in_market(const seen_screen& s, int gold) {
 screen_action autoplay_judge::on_menu(const seen_screen& s, int gold) {
     leave_for_menu_ = false;
     // A gift once a visit: a person takes it, and it is what brings the videos.
-    if (!gift_taken_)
+    if (!gift_taken_ && take_offers != offers::none)
         for (const seen_button& b : s.buttons)
             if (b.enabled && contains(b.name, "gift")) {
                 gift_taken_ = true;
@@ -324,7 +324,10 @@ screen_action autoplay_judge::on_win(const seen_screen& s, int gold) {
                 if (auto n = as_number(t.what.substr(6))) highest_won_ = std::max(highest_won_, *n);
         losses_in_row_ = 0;
         after_result();
-        if (auto* b = top_button(s, "x3")) return tap(b, "triple the gold");
+        if (take_offers != offers::none)
+            if (auto* b = top_button(s, "x3")) return tap(b, "triple the gold");
+        if (take_offers == offers::all)
+            if (auto* b = top_button(s, "x2")) return tap(b, "double the gold");
     }
     result_counted_ = false;
     // Back to the menu to shop, and every third win for a look round.
@@ -341,7 +344,7 @@ screen_action autoplay_judge::on_lose(const seen_screen& s, int gold) {
         ++losses_in_row_;
         after_result();
     }
-    if (losses_in_row_ >= 2 && !skip_taken_)
+    if (losses_in_row_ >= 2 && !skip_taken_ && take_offers != offers::none)
         if (auto* b = top_button(s, "skip")) {
             skip_taken_ = true;
             return tap(b, "skip a level lost again and again");

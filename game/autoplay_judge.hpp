@@ -38,8 +38,15 @@ struct screen_action {
     std::string why;
 };
 
+// Which rewarded offers the player takes: as a person usually does (the gift on each visit
+// to the menu, an x3 after a win, a skip after two losses in a row), every one of them (the
+// x2 after a win too), or none at all.
+enum class offers { usual, all, none };
+
 class autoplay_judge {
 public:
+    offers take_offers = offers::usual;
+
     // The next thing to do on this screen. Deterministic: the same screens in the same order
     // give the same taps.
     screen_action choose(const seen_screen& s);

@@ -83,6 +83,7 @@ public:
         int gold_earned = 0;      // kill gold of the level, bonus not included
         int gold = 0;             // gold held when the result came, bonus not included
         float castle_health = 0;  // what was left of the castle (0 on a loss)
+        double at = 0;            // seconds of running (paused time included)
     };
     static std::vector<played> results;
     // Every purchase and upgrade made in this run, in order, for the run report.

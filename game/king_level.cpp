@@ -184,7 +184,8 @@ void king::delcareWin() {
     isGameFinish = true;
     declaredResult = true;
     results.push_back(
-        {currentLevel, true, currentLevelStarCount(), goldEarned(), gold, castle_left()});
+        {currentLevel, true, currentLevelStarCount(), goldEarned(), gold, castle_left(),
+         engine::time::get().real_time()});
     adTimer += info::i().aDS_Show_Set.win;
     recordLevelStars(currentLevel, currentLevelStarCount());
     if (unlockedLevel < maxLevels) setUnlockedLevel(unlockedLevel + 1);
@@ -207,7 +208,8 @@ void king::delcareLose() {
     if (!isGame) return;
     isGameFinish = true;
     declaredResult = false;
-    results.push_back({currentLevel, false, 0, goldEarned(), gold, castle_left()});
+    results.push_back({currentLevel, false, 0, goldEarned(), gold, castle_left(),
+                       engine::time::get().real_time()});
     adTimer += info::i().aDS_Show_Set.lose;
     send_effect("lose");
     if (done(services::screens().show(screen::form_lose)))

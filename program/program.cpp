@@ -212,7 +212,12 @@ bool boot(engine::scene& s, const boot_options& options, std::string& error) {
     }
     if (!options.test_level.empty() && options.level)
         level::play_instead(*options.level, "test_levels/" + options.test_level);
-    if (options.autoplay) s.create("autoplay").add_component<autoplay>().skill = *options.autoplay;
+    if (options.autoplay) {
+        auto& player = s.create("autoplay").add_component<autoplay>();
+        player.skill = *options.autoplay;
+        if (options.autoplay_ads == "all") player.take_offers = offers::all;
+        if (options.autoplay_ads == "none") player.take_offers = offers::none;
+    }
     if (options.level) king::playLevel(*options.level);
     return true;
 }
@@ -243,7 +248,8 @@ void report(nlohmann::json& out) {
                           {"stars", r.stars},
                           {"gold_earned", r.gold_earned},
                           {"gold", r.gold},
-                          {"castle_health", thousandths(r.castle_health)}});
+                          {"castle_health", thousandths(r.castle_health)},
+                          {"at", r.at}});
     out["results"] = std::move(played);
     nlohmann::json won = nlohmann::json::array();
     for (const auto& r : king::results)

@@ -17,6 +17,7 @@ struct boot_options {
     std::optional<float> autoplay;  // the built-in player's skill, when it plays
     std::string item;               // a catalogue item selected for this run only
     std::string test_level;         // "test_levels/" + this is played as `level`
+    std::string autoplay_ads;       // "all" or "none": the rewarded offers it takes
 };
 
 // Registers every component kind of the game.

@@ -132,4 +132,41 @@ TEST(loop_program, a_sure_hand_wins_an_early_level_with_all_three_stars) {
     EXPECT_GT(r["hits"].get<double>(), 0.9 * r["shots"].get<double>()) << r["shots"];
 }
 
+// A player who takes no rewarded offer watches none; one who takes them all is paid for
+// them, and interstitials come neither in the first five levels nor closer than four minutes.
+TEST(loop_program, offers_are_taken_all_or_none_and_interstitials_keep_their_distance) {
+    auto fresh = [](const char* name) {
+        fs::path data = fs::temp_directory_path() /
+                        (std::string("arrowkeep-") + name + "-" + std::to_string(::getpid()));
+        fs::remove_all(data);
+        fs::create_directories(data);
+        return data;
+    };
+    fs::path none_dir = fresh("no-offers"), all_dir = fresh("all-offers");
+    nlohmann::json none =
+        play("--autoplay --autoplay-ads=none --seconds 300 --data-dir " + none_dir.string());
+    ASSERT_FALSE(none.is_discarded());
+    EXPECT_FALSE(none["levels_won"].empty());
+    EXPECT_EQ(none["ads"]["rewarded_requested"], 0) << none["ads"];
+
+    nlohmann::json all =
+        play("--autoplay --autoplay-ads=all --seconds 700 --data-dir " + all_dir.string());
+    ASSERT_FALSE(all.is_discarded());
+    EXPECT_GT(all["ads"]["rewards_paid"].get<int>(), 0) << all["ads"];
+    const auto& results = all["results"];
+    ASSERT_GE(results.size(), 5u) << results;
+    double fifth_win = -1;
+    int wins = 0;
+    for (const auto& r : results)
+        if (r["result"] == "win" && ++wins == 5) fifth_win = r["at"];
+    ASSERT_GT(fifth_win, 0) << results;
+    const auto& shown = all["ads"]["interstitials"];
+    ASSERT_FALSE(shown.empty()) << "700 s of play bring an interstitial";
+    EXPECT_GT(shown[0]["at"].get<double>(), fifth_win) << shown;
+    for (std::size_t i = 1; i < shown.size(); ++i)
+        EXPECT_GE(shown[i]["at"].get<double>() - shown[i - 1]["at"].get<double>(), 240) << shown;
+    fs::remove_all(none_dir);
+    fs::remove_all(all_dir);
+}
+
 }  // namespace

@@ -177,7 +177,8 @@ TEST(program, bad_arguments_get_one_line_and_exit_code_2) {
           "--screenshot @3", "--screenshot a.png@soon", "--size 1600", "--size 0x720",
           "--size 1600x720x2", "--headless=1", "--check-assets=1", "--timing=yes", "--help=me",
           "--verbose=1", "--test-level", "--test-level parade --level 0", "--test-level ''",
-          "--scene ''", "--item ,", "--item bow,,", "--item ,bow", "--item :3", "--item bow,:2"}) {
+          "--scene ''", "--item ,", "--item bow,,", "--item ,bow", "--item :3", "--item bow,:2",
+          "--autoplay --autoplay-ads=some", "--autoplay-ads=none", "--autoplay --autoplay-ads"}) {
         auto r = run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
@@ -414,6 +415,11 @@ TEST(options, parse_the_documented_forms) {
     auto skill = app::parse({"--autoplay=0.3"}, error);
     ASSERT_TRUE(skill);
     EXPECT_FLOAT_EQ(*skill->autoplay, 0.3f);
+    for (const char* ads : {"all", "none"}) {
+        auto offers = app::parse({"--autoplay", "--autoplay-ads", ads}, error);
+        ASSERT_TRUE(offers) << error;
+        EXPECT_EQ(offers->autoplay_ads, ads);
+    }
 }
 
 }  // namespace

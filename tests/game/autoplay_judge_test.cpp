@@ -151,31 +151,38 @@ TEST(autoplay_judge, upgrades_when_the_gold_allows_and_knows_the_last_step) {
     EXPECT_TRUE(done.bow_maxed());
 }
 
+// The win panel, with its bonus offer labelled `bonus` ("x2", "x3", or none when empty).
+seen_screen win_panel(int gold, const std::string& bonus) {
+    screen_builder b;
+    b.gold(gold).text("victory", at(500, 600, 280, 60));
+    if (!bonus.empty()) b.button(bonus, at(540, 200, 200, 80));
+    return b.button("levels", at(300, 80, 200, 80))
+        .button("retry", at(540, 80, 200, 80))
+        .button("next", at(780, 80, 200, 80))
+        .s;
+}
+
+seen_screen lose_panel(bool skip) {
+    screen_builder b;
+    b.gold(0).text("the castle has fallen", at(400, 500, 480, 60));
+    if (skip) b.button("skip", at(540, 200, 200, 80));
+    return b.button("levels", at(300, 80, 200, 80)).button("retry", at(780, 80, 200, 80)).s;
+}
+
+seen_screen menu_screen(int gold) {
+    screen_builder b;
+    return b.gold(gold)
+        .button("play", at(460, 300, 360, 110))
+        .button("levels", at(200, 170, 270, 90))
+        .button("shop", at(500, 170, 270, 90))
+        .button("+150 gift", at(860, 30, 250, 90))
+        .s;
+}
+
 TEST(autoplay_judge, goes_round_the_results_and_takes_the_offers) {
-    auto win = [](int gold, bool x3) {
-        screen_builder b;
-        b.gold(gold).text("victory", at(500, 600, 280, 60));
-        if (x3) b.button("x3", at(540, 200, 200, 80));
-        return b.button("levels", at(300, 80, 200, 80))
-            .button("retry", at(540, 80, 200, 80))
-            .button("next", at(780, 80, 200, 80))
-            .s;
-    };
-    auto lose = [](bool skip) {
-        screen_builder b;
-        b.gold(0).text("the castle has fallen", at(400, 500, 480, 60));
-        if (skip) b.button("skip", at(540, 200, 200, 80));
-        return b.button("levels", at(300, 80, 200, 80)).button("retry", at(780, 80, 200, 80)).s;
-    };
-    auto menu = [](int gold) {
-        screen_builder b;
-        return b.gold(gold)
-            .button("play", at(460, 300, 360, 110))
-            .button("levels", at(200, 170, 270, 90))
-            .button("shop", at(500, 170, 270, 90))
-            .button("+150 gift", at(860, 30, 250, 90))
-            .s;
-    };
+    auto win = [](int gold, bool x3) { return win_panel(gold, x3 ? "x3" : ""); };
+    auto lose = lose_panel;
+    auto menu = menu_screen;
     struct step {
         seen_screen screen;
         std::string tap;
@@ -201,6 +208,32 @@ TEST(autoplay_judge, goes_round_the_results_and_takes_the_offers) {
     EXPECT_EQ(tapped(judge.choose(ad.s)), "<wait>");
     ad.button("close ad", at(900, 100));
     EXPECT_EQ(tapped(judge.choose(ad.s)), "close ad");
+}
+
+// Every offer, or none: the gift, the bonus after a win (x2 as well as x3), the skip after two
+// losses in a row.
+TEST(autoplay_judge, takes_every_offer_or_none_as_it_is_told) {
+    struct scene {
+        std::vector<seen_screen> screens;
+        std::vector<std::string> usual, all, none;  // the taps, one per screen
+    };
+    const std::vector<scene> scenes = {
+        {{menu_screen(0)}, {"+150 gift"}, {"+150 gift"}, {"levels"}},
+        {{win_panel(0, "x2")}, {"next"}, {"x2"}, {"next"}},
+        {{win_panel(0, "x3")}, {"x3"}, {"x3"}, {"next"}},
+        {{lose_panel(true), lose_panel(true)}, {"retry", "skip"}, {"retry", "skip"},
+         {"retry", "retry"}},
+    };
+    for (offers o : {offers::usual, offers::all, offers::none})
+        for (std::size_t k = 0; k < scenes.size(); ++k) {
+            autoplay_judge judge;
+            judge.take_offers = o;
+            const scene& sc = scenes[k];
+            const auto& want = o == offers::usual ? sc.usual : o == offers::all ? sc.all : sc.none;
+            for (std::size_t i = 0; i < sc.screens.size(); ++i)
+                EXPECT_EQ(tapped(judge.choose(sc.screens[i])), want[i])
+                    << "scene " << k << ", screen " << i << ", offers " << static_cast<int>(o);
+        }
 }
 
 }  // namespace
