@@ -17,6 +17,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/store/prefs.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"
 #include "engine/ui/ui_button.hpp"
@@ -54,7 +55,8 @@ using item_session = std::map<item_groups, std::shared_ptr<itemType>>;
     X(std::vector<king::played>, results, )                \
     X(std::vector<king::spent>, purchases, )               \
     X(std::vector<king::spent>, upgrades, )                \
-    X(bool, _selected_come_from_local, false)
+    X(bool, _selected_come_from_local, false)             \
+    X(bool, savingTroubleSaid, false)
 
 #define KING_DEFINE(type, name, value) type king::name{value};
 KING_STATICS(KING_DEFINE)
@@ -152,6 +154,21 @@ void king::on_update() {
     // The pause's length, on real time: a pause shows no interstitial however long it lasts
     // (they show only at the breaks of the ads service), but it is kept for the record.
     if (isPause) timerPause += static_cast<float>(engine::time::get().unscaled_delta());
+    tellSavingTrouble();
+}
+
+// A store that cannot save (a full disk, a file another program holds) keeps every change and
+// tries again; the player is told once while it lasts, and once more if it starts again after
+// saving has come back.
+void king::tellSavingTrouble() {
+    const engine::prefs::save_status status = engine::prefs::global().status();
+    if (status.state == engine::prefs::saving::failing) {
+        if (savingTroubleSaid) return;
+        savingTroubleSaid = true;
+        services::show_tip(status.disk_full ? savingDiskFullTip : savingFailsTip);
+    } else if (status.state == engine::prefs::saving::saved) {
+        savingTroubleSaid = false;
+    }
 }
 
 void king::on_fixed_update() {

@@ -51,6 +51,9 @@ public:
     static bool& isGame;   // battle::isGame
     static float adTimer;
     static float timerPause;  // seconds of the current pause (see on_update)
+    static bool savingTroubleSaid;  // the player has been told that saving fails
+    static constexpr const char* savingDiskFullTip = "the disk is full: progress is kept until it can be saved";
+    static constexpr const char* savingFailsTip = "progress cannot be saved now: it is kept and saved later";
     static std::vector<engine::handle<_Gameo>>& _Gameos;  // battle::gameos
     static int currentLevel;
     static std::shared_ptr<level> currentLevelInfo;
@@ -121,6 +124,7 @@ public:
     static void playLevel(int i);
     static void delcareWin();
     static void delcareLose();
+    static void tellSavingTrouble();
     static void gainInstance(gain& g);
     static void changeBackground();
     static bool isPlayerArrow(const engine::component& arrow);

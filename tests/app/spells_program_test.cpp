@@ -127,8 +127,9 @@ TEST(item_option, the_triggers_are_counted_in_the_report) {
 }
 
 // Every sound of a spell bow is a pooled sound that gives its copy back when it has played:
-// a long level with it ends with the pool within its limits and no more copies out than the
-// plain bow leaves.
+// a long level with it ends with the pool within its limits and only the copies still
+// sounding at the win handed out, as with the plain bow (a sound that never gives its copy
+// back left over a hundred out here).
 TEST(item_option, the_spell_bows_give_their_pooled_sounds_back) {
     auto pool_after_level_30 = [](const std::string& item) {
         auto r = run_program("--headless --level 30 --autoplay=1 --seed 1 --report - --item " + item,
@@ -142,9 +143,8 @@ TEST(item_option, the_spell_bows_give_their_pooled_sounds_back) {
     for (const char* item : {"bow-wind", "bow-tornado", "bow-blackHole"}) {
         const auto pool = pool_after_level_30(item);
         EXPECT_LE(pool["copies"].get<int>(), pool["copies_at_most"].get<int>()) << item;
-        if (std::string(item) == "bow-tornado") {
-            EXPECT_LE(pool["handed_out"].get<int>(), plain["handed_out"].get<int>());
-        }
+        EXPECT_LE(pool["handed_out"].get<int>(), plain["handed_out"].get<int>() + 2)
+            << item << ": the plain bow's and at most two of its spell's sounds still playing";
     }
 }
 

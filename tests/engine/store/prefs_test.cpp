@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/log/log.hpp"
+#include "support/store_lock.hpp"
 
 namespace {
 
@@ -579,30 +580,6 @@ std::optional<std::int64_t> on_disk(const fs::path& file, const char* key) {
     return out;
 }
 
-// Another program holding the store's write lock until it is let go.
-class lock_holder {
-public:
-    explicit lock_holder(const fs::path& file) {
-        sqlite3_open(file.c_str(), &db_);
-        held_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~lock_holder() {
-        let_go();
-        sqlite3_close(db_);
-    }
-    lock_holder(const lock_holder&) = delete;
-    lock_holder& operator=(const lock_holder&) = delete;
-    bool held() const { return held_; }
-    void let_go() {
-        if (held_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        held_ = false;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-    bool held_ = false;
-};
-
 TEST(Prefs, ASaveBlockedByAnotherProgramIsKeptAndLandsOnceTheLockIsGone) {
     temp_dir dir;
     const fs::path file = dir.path() / "prefs.sqlite";
@@ -611,7 +588,7 @@ TEST(Prefs, ASaveBlockedByAnotherProgramIsKeptAndLandsOnceTheLockIsGone) {
     store.set("gold", 100);
     store.set("fakufeo", 3);
 
-    lock_holder other(file);
+    test_support::store_lock other(file);
     ASSERT_TRUE(other.held());
     // A won level: its stars, the next level and the bonus, while the file is locked.
     {
@@ -653,7 +630,7 @@ TEST(Prefs, ClosingWhileTheFileStaysLockedSaysInOneLineWhatIsLost) {
     prefs store(file);
     store.set("gold", 100);
 
-    lock_holder other(file);
+    test_support::store_lock other(file);
     ASSERT_TRUE(other.held());
     store.set("gold", 5);
     store.set("kills", 6);
