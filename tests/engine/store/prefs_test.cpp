@@ -241,6 +241,9 @@ std::int32_t value_for(std::int32_t i) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(i) * 2654435761u);
 }
 
+// A set is acknowledged once the store says it is in the file: one made while the store's
+// own thread still commits what waits is kept in memory and lands after it (so a frame never
+// waits), and is acknowledged with the first set found saved after it.
 TEST(Prefs, AcknowledgedSetsSurviveAKilledProcess) {
     temp_dir dir;
     const fs::path file = dir.path() / "prefs.sqlite";
@@ -259,6 +262,7 @@ TEST(Prefs, AcknowledgedSetsSurviveAKilledProcess) {
         if (!store.open(file)) _exit(2);
         for (std::int32_t i = 0; i < planned; ++i) {
             store.set(numbered_key(i), value_for(i));
+            if (store.status().state != prefs::saving::saved) continue;
             if (write(pipe_ends[1], &i, sizeof i) != sizeof i) _exit(3);
         }
         _exit(0);
@@ -270,7 +274,7 @@ TEST(Prefs, AcknowledgedSetsSurviveAKilledProcess) {
     bool in_order = true;
     auto read_ack = [&] {
         if (read(pipe_ends[0], &index, sizeof index) != sizeof index) return false;
-        in_order = in_order && index == acknowledged + 1;
+        in_order = in_order && index > acknowledged;
         acknowledged = index;
         return true;
     };
