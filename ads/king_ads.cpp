@@ -91,8 +91,8 @@ void king_ads::showAd() {
     if (!currentAd) CONT_loadInterAd();
     if (currentAd && currentAd->is_loaded()) {
         ++ad_report::interstitial_shown;
-        ad_report::interstitials.push_back({engine::time::get().real_time(),
-                                            king::isGame && !king::isGameFinish, break_now});
+        ad_report::interstitials.push_back(
+            {engine::time::get().real_time(), king::isGame && !king::isGameFinish, break_now});
         currentAd->show();
     }
 }
@@ -207,7 +207,7 @@ public:
     }
     outcome interstitial_break(const std::string& where, std::function<void()> next) override {
         return king_ads::interstitial_break(where, std::move(next)) ? outcome::done
-                                                                   : outcome::failed;
+                                                                    : outcome::failed;
     }
     outcome _showAd(const std::string& which) override {
         king_ads::_showAd(which);

@@ -186,7 +186,8 @@ int main(int argc, char** argv) {
     if (!engine::assets::load_scene("scenes/" + opt.scene, world))
         engine::log::error("the scene \"" + opt.scene + "\" did not load cleanly");
     startup.mark("assets");
-    if (!game::boot(world, {opt.level, opt.autoplay, opt.item, opt.test_level, opt.autoplay_ads}, error)) {
+    if (!game::boot(world, {opt.level, opt.autoplay, opt.item, opt.test_level, opt.autoplay_ads},
+                    error)) {
         std::fprintf(stderr, "arrowkeep: %s\n", error.c_str());
         engine::audio::close();
         return 2;

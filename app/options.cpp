@@ -152,8 +152,9 @@ std::optional<options> parse(const std::vector<std::string>& args, std::string& 
                 return std::nullopt;
             }
             if (!item_list(value)) {
-                error = "--item needs NAME or NAME:STEPS for each item, separated by commas, not \"" +
-                        value + "\"";
+                error =
+                    "--item needs NAME or NAME:STEPS for each item, separated by commas, not \"" +
+                    value + "\"";
                 return std::nullopt;
             }
             o.item = value;

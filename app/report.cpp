@@ -52,8 +52,7 @@ double sample_spread::percentile(double p) const {
     std::uint64_t below = 0;
     for (std::size_t b = 0; b < bucket_count; ++b) {
         below += counts_[b];
-        if (below > rank)
-            return std::clamp(sums_[b] / static_cast<double>(counts_[b]), min_, max_);
+        if (below > rank) return std::clamp(sums_[b] / static_cast<double>(counts_[b]), min_, max_);
     }
     return max_;
 }
@@ -141,8 +140,8 @@ bool write_report(const nlohmann::json& report, const std::string& target, std::
     if (out) out << text;
     if (out.is_open()) out.close();
     if (out.fail()) {
-        error = "cannot write the report to \"" + target + "\": " +
-                (errno ? std::strerror(errno) : "write failed");
+        error = "cannot write the report to \"" + target +
+                "\": " + (errno ? std::strerror(errno) : "write failed");
         return false;
     }
     return true;

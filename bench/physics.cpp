@@ -35,8 +35,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -232,8 +232,8 @@ struct refusal_counter final : b2ContactFilter {
 
 // The same layers as the engine, packed into Box2D's sixteen bits.
 b2Filter raw_filter(int layer) {
-    const int used[] = {pl::ground,    pl::player, pl::player_projectile,
-                        pl::enemy,     pl::out2,   pl::arrow_shaft};
+    const int used[] = {pl::ground, pl::player, pl::player_projectile,
+                        pl::enemy,  pl::out2,   pl::arrow_shaft};
     constexpr int count = static_cast<int>(std::size(used));
     b2Filter f;
     f.maskBits = 0;
@@ -585,7 +585,6 @@ BENCHMARK(pile_growth)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
 
-
 // --- living crowds --------------------------------------------------------------------------
 
 // Living stickmen as the game builds them: six kinematic limbs_of (head, body, two legs of two
@@ -599,12 +598,12 @@ BENCHMARK(pile_growth)
 enum class crowd_place { one_spot, spread };
 
 struct limb_spec {
-    vec2 at;        // in its parent part's frame (the man's root for the top ones)
-    float turn;     // degrees, at rest
-    int parent;     // -1: the root
-    bool round;     // a circle, else a vertical capsule
-    vec2 size;      // radius in x for the circle; the capsule's width and length
-    vec2 offset;    // of the shape, in the part's frame
+    vec2 at;             // in its parent part's frame (the man's root for the top ones)
+    float turn;          // degrees, at rest
+    int parent;          // -1: the root
+    bool round;          // a circle, else a vertical capsule
+    vec2 size;           // radius in x for the circle; the capsule's width and length
+    vec2 offset;         // of the shape, in the part's frame
     float lower, upper;  // hinge limits, degrees (0, 0: free)
 };
 
@@ -620,8 +619,7 @@ constexpr int limb_count = static_cast<int>(std::size(limbs));
 constexpr int crowd_arrows = 20;
 
 vec2 man_start(crowd_place where, int i, int count) {
-    if (where == crowd_place::one_spot)
-        return {2.0f + static_cast<float>(i % 8) * 0.05f, -0.2f};
+    if (where == crowd_place::one_spot) return {2.0f + static_cast<float>(i % 8) * 0.05f, -0.2f};
     return {static_cast<float>(i) * 40.0f / static_cast<float>(count), -0.2f};
 }
 
@@ -655,8 +653,8 @@ vec2 crowd_arrow_speed(int i) {
     return {24.0f + static_cast<float>(i % 7) * 2.0f, 1.0f + static_cast<float>(i % 5) * 0.5f};
 }
 bool crowd_shot(int step, int i) { return (step + 5 * i) % 100 == 0; }
-const vec2 arrow_head[] = {{0.3f, 0}, {-0.06f, 0.14f}, {-0.42f, 0.07f}, {-0.42f, -0.07f},
-                           {-0.06f, -0.14f}};
+const vec2 arrow_head[] = {
+    {0.3f, 0}, {-0.06f, 0.14f}, {-0.42f, 0.07f}, {-0.42f, -0.07f}, {-0.06f, -0.14f}};
 
 // Arrows stop at what they touch; the shots whose head met one of the living are counted.
 struct arrow_stop : engine::component, engine::contact_listener {
@@ -735,7 +733,8 @@ struct engine_crowd {
         for (int k = 1; k < limb_count; ++k) {
             const limb_spec& l = limbs[k];
             auto& j = limbs_of[k]->add_component<engine::hinge_joint>();
-            j.set_connected_body(limbs_of[l.parent < 0 ? 0 : l.parent]->get_component<engine::rigidbody>());
+            j.set_connected_body(
+                limbs_of[l.parent < 0 ? 0 : l.parent]->get_component<engine::rigidbody>());
             j.set_use_limits(true);
             j.set_limits(l.lower, l.upper);
         }
@@ -883,7 +882,8 @@ struct raw_crowd {
         for (int k = 1; k < limb_count; ++k) {
             const limb_spec& l = limbs[k];
             b2RevoluteJointDef j;
-            j.Initialize(limbs_of[l.parent < 0 ? 0 : l.parent], limbs_of[k], limbs_of[k]->GetPosition());
+            j.Initialize(limbs_of[l.parent < 0 ? 0 : l.parent], limbs_of[k],
+                         limbs_of[k]->GetPosition());
             j.enableLimit = true;
             j.lowerAngle = l.lower * b2_pi / 180;
             j.upperAngle = l.upper * b2_pi / 180;
@@ -1040,7 +1040,8 @@ void crowd_growth(benchmark::State& state) {
         r_linear.push_back(t[1][2] / (20 * t[1][0]));
         state.SetIterationTime(t[0][2]);
     }
-    crowd_growth_result g{where, median(e_double), median(r_double), median(e_linear), median(r_linear)};
+    crowd_growth_result g{where, median(e_double), median(r_double), median(e_linear),
+                          median(r_linear)};
     state.counters["engine_200_over_100"] = g.engine_100_200;
     state.counters["box2d_200_over_100"] = g.raw_100_200;
     state.counters["engine_200_over_linear"] = g.engine_linear;
@@ -1048,7 +1049,12 @@ void crowd_growth(benchmark::State& state) {
     crowd_growths.push_back(g);
 }
 
-BENCHMARK(crowd_growth)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(crowd_growth)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
 
 // `--crowd=SIDE,COUNT,PLACE` (SIDE engine or box2d, PLACE spot or spread) runs one crowd run
 // of one side and nothing else, for a profiler: under callgrind, with
@@ -1124,17 +1130,18 @@ int main(int argc, char** argv) {
             "\nliving crowds, per fixed step (engine / Box2D alone / ratio), the slowest step"
             "\n(engine / Box2D alone) and the shots that met one of the living per run:\n");
         for (const crowd_result& r : crowd_results)
-            std::printf("  %3d %-8s %.3f ms / %.3f ms / %.2f   worst %.2f ms / %.2f ms   hits %d / %d\n",
-                        r.count, name_of(r.where), r.engine_ms, r.raw_ms, r.engine_ms / r.raw_ms,
-                        r.engine_worst, r.raw_worst, r.engine_hits, r.raw_hits);
+            std::printf(
+                "  %3d %-8s %.3f ms / %.3f ms / %.2f   worst %.2f ms / %.2f ms   hits %d / %d\n",
+                r.count, name_of(r.where), r.engine_ms, r.raw_ms, r.engine_ms / r.raw_ms,
+                r.engine_worst, r.raw_worst, r.engine_hits, r.raw_hits);
     }
     for (std::size_t i = 0; i < crowd_growths.size(); ++i) {
         const crowd_growth_result& g = crowd_growths[i];
         std::printf(
             "%scrowd %s, median of the rounds' ratios (engine / Box2D alone): 200 / 100 "
             "%.2fx / %.2fx, 200 / (20 x 10) %.2fx / %.2fx\n",
-            i == 0 ? "\n" : "", name_of(g.where),
-            g.engine_100_200, g.raw_100_200, g.engine_linear, g.raw_linear);
+            i == 0 ? "\n" : "", name_of(g.where), g.engine_100_200, g.raw_100_200, g.engine_linear,
+            g.raw_linear);
     }
     benchmark::Shutdown();
     return 0;

@@ -121,9 +121,9 @@ void set_while_locked(benchmark::State& state) {
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
         all_landed = fixture.store().flush(std::chrono::seconds(10));
-        landed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                              released)
-                        .count();
+        landed_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - released)
+                .count();
     }
     std::sort(us.begin(), us.end());
     state.counters["frames"] = static_cast<double>(us.size());

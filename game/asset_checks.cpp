@@ -131,8 +131,7 @@ void check_item(std::string_view path) {
 void check_sound_template(const nlohmann::json& t, const engine::load_context& ctx,
                           const std::string& at) {
     bool sound = false, pooled_sound = false;
-    if (auto components = t.find("components");
-        components != t.end() && components->is_array())
+    if (auto components = t.find("components"); components != t.end() && components->is_array())
         for (const auto& c : *components)
             if (c.is_object()) {
                 const std::string type = c.value("type", std::string());

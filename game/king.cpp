@@ -55,7 +55,7 @@ using item_session = std::map<item_groups, std::shared_ptr<itemType>>;
     X(std::vector<king::played>, results, )                \
     X(std::vector<king::spent>, purchases, )               \
     X(std::vector<king::spent>, upgrades, )                \
-    X(bool, _selected_come_from_local, false)             \
+    X(bool, _selected_come_from_local, false)              \
     X(bool, savingTroubleSaid, false)
 
 #define KING_DEFINE(type, name, value) type king::name{value};

@@ -50,10 +50,12 @@ public:
     static bool& isPause;  // battle::isPause
     static bool& isGame;   // battle::isGame
     static float adTimer;
-    static float timerPause;  // seconds of the current pause (see on_update)
+    static float timerPause;        // seconds of the current pause (see on_update)
     static bool savingTroubleSaid;  // the player has been told that saving fails
-    static constexpr const char* savingDiskFullTip = "the disk is full: progress is kept until it can be saved";
-    static constexpr const char* savingFailsTip = "progress cannot be saved now: it is kept and saved later";
+    static constexpr const char* savingDiskFullTip =
+        "the disk is full: progress is kept until it can be saved";
+    static constexpr const char* savingFailsTip =
+        "progress cannot be saved now: it is kept and saved later";
     static std::vector<engine::handle<_Gameo>>& _Gameos;  // battle::gameos
     static int currentLevel;
     static std::shared_ptr<level> currentLevelInfo;

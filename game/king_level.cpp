@@ -183,9 +183,8 @@ void king::delcareWin() {
     engine::prefs::transaction one_commit;
     isGameFinish = true;
     declaredResult = true;
-    results.push_back(
-        {currentLevel, true, currentLevelStarCount(), goldEarned(), gold, castle_left(),
-         engine::time::get().real_time()});
+    results.push_back({currentLevel, true, currentLevelStarCount(), goldEarned(), gold,
+                       castle_left(), engine::time::get().real_time()});
     adTimer += info::i().aDS_Show_Set.win;
     recordLevelStars(currentLevel, currentLevelStarCount());
     if (unlockedLevel < maxLevels) setUnlockedLevel(unlockedLevel + 1);

@@ -83,8 +83,9 @@ void form::show() {
         } else if (w && w != this) {
             under.emplace_back(w);
             // A screen that lay covered comes back to the top: what was over it goes.
-            auto it = std::find_if(under.begin(), under.end(),
-                                   [this](const engine::handle<form>& h) { return h.get() == this; });
+            auto it =
+                std::find_if(under.begin(), under.end(),
+                             [this](const engine::handle<form>& h) { return h.get() == this; });
             under.erase(it, under.end());
         }
         window = this;

@@ -56,10 +56,10 @@ void form_enemy::item::setFrom(const std::shared_ptr<itemType>& it) {
     engine::ui_button* b = button.get();
     if (!b) return;
     b->interactable = !lock;
-    locked_tap::on(b->owner()).says =
-        st == item_status::soon      ? "coming soon"
-        : st == item_status::blocked ? locked_tap::opens_at_text(it->unlock_at, "meet it")
-                                     : "";
+    locked_tap::on(b->owner()).says = st == item_status::soon ? "coming soon"
+                                      : st == item_status::blocked
+                                          ? locked_tap::opens_at_text(it->unlock_at, "meet it")
+                                          : "";
     // Listeners are rebuilt with each fill, so a tile never calls twice.
     b->remove_all_listeners();
     b->add_listener(&king::globalButtonClick);

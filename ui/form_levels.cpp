@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "engine/ui/ui_scroll_view.hpp"
 #include "engine/ui/ui_text.hpp"
-#include "contracts/services.hpp"
 #include "game/king.hpp"
 #include "ui/locked_tap.hpp"
 #include "ui/screen_parts.hpp"

@@ -22,7 +22,9 @@ std::atomic<std::thread::id>& owner() {
 
 }  // namespace
 
-bool owns_objects() { return owner().load(std::memory_order_acquire) == std::this_thread::get_id(); }
+bool owns_objects() {
+    return owner().load(std::memory_order_acquire) == std::this_thread::get_id();
+}
 
 void hand_away() { owner().store(std::thread::id(), std::memory_order_release); }
 

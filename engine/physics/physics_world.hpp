@@ -17,8 +17,8 @@
 // meet put their shapes away (they take them back, before the force fields push, when they
 // come near), simulated bodies write their poses back, then contacts are delivered. Just
 // before Box2D steps, kinematic bodies take their shapes back where a dynamic body that
-// meets them could touch them in that step, and put them away where none has for a while. After each
-// frame the drawn pose of every simulated body is interpolated between its last two steps.
+// meets them could touch them in that step, and put them away where none has for a while. After
+// each frame the drawn pose of every simulated body is interpolated between its last two steps.
 
 #include <cstdint>
 #include <memory>

@@ -364,8 +364,7 @@ void world_state::apply_effectors() {
                     b2AABB local;
                     local.lowerBound = to_b2(rb->shed_low_);
                     local.upperBound = to_b2(rb->shed_high_);
-                    if (!b2TestOverlap(placed_box(rb->body_->GetTransform(), local), box))
-                        continue;
+                    if (!b2TestOverlap(placed_box(rb->body_->GetTransform(), local), box)) continue;
                     for (collider* kc : rb->colliders_)
                         if (!kc->is_trigger_ && kc->kept_)
                             for (const auto& k : kc->kept_->shapes)

@@ -90,9 +90,9 @@ struct world_state final : b2ContactListener, b2ContactFilter, b2DestructionList
     std::uint64_t matrix_seen = 0;
     int velocity_iterations = 8, position_iterations = 3;
     bool hold_limits_on = true;
-    float dead_fall_speed = 20;    // m/s; 0: no limit
-    bool sheds_aloft = true;       // the falling dead put their shapes away while clear
-    int shed_count = 0;            // falling bodies with their shapes away
+    float dead_fall_speed = 20;  // m/s; 0: no limit
+    bool sheds_aloft = true;     // the falling dead put their shapes away while clear
+    int shed_count = 0;          // falling bodies with their shapes away
     // Bodies that are not dynamic keep their shapes away while no dynamic body that meets
     // them is within reach (Box2D pairs them with nothing else); the watch holds a box per
     // such body, for the dynamic ones to look them up.

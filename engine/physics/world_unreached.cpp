@@ -123,8 +123,7 @@ void world_state::take_back_unreached() {
 
 namespace {
 
-bool overlapping(const b2Shape& a, const b2Transform& xa, const b2Shape& b,
-                 const b2Transform& xb) {
+bool overlapping(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb) {
     b2AABB ba, bb;
     a.ComputeAABB(&ba, xa, 0);
     b.ComputeAABB(&bb, xb, 0);
@@ -178,8 +177,8 @@ void world_state::tell_watch_pairs(bool handing_over) {
         rigidbody* d = cd->attached_body();
         rigidbody* k = ck->attached_body();
         if (!d || !k || !d->body_ || !k->body_ || d->body_->IsAwake() || k->body_->IsAwake() ||
-            !d->body_->IsEnabled() || !k->body_->IsEnabled() ||
-            !watch_finds(d->body_, k->body_) || !physics_layers::collides(cd->layer(), ck->layer()))
+            !d->body_->IsEnabled() || !k->body_->IsEnabled() || !watch_finds(d->body_, k->body_) ||
+            !physics_layers::collides(cd->layer(), ck->layer()))
             continue;
         watch_now.push_back(p);
         d->watch_touched_at_ = k->watch_touched_at_ = step_count;

@@ -233,7 +233,6 @@ private:
     sqlite3_stmt* statement_;
 };
 
-
 // One set, remove or clear, as it is to be written.
 struct change {
     std::string key;
@@ -252,7 +251,8 @@ int read_rows(sqlite3_stmt* rows, int& budget, value_map& into, const std::strin
     budget = step_budget;
     while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
         const auto* key = static_cast<const char*>(sqlite3_column_blob(rows, 0));
-        const std::string name(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(rows, 0)));
+        const std::string name(key ? key : "",
+                               static_cast<std::size_t>(sqlite3_column_bytes(rows, 0)));
         const sqlite3_int64 value = sqlite3_column_int64(rows, 1);
         if (sqlite3_column_type(rows, 1) != SQLITE_INTEGER ||
             value < std::numeric_limits<std::int32_t>::min() ||
@@ -322,8 +322,8 @@ struct prefs::impl {
         if (lost > 0)
             log::error(one_line("prefs: " + std::to_string(lost) +
                                 (lost == 1 ? " change" : " changes") + " could not be saved to " +
-                                where() + " (" + (why.empty() ? "no time left" : why) +
-                                ") and " + (lost == 1 ? "is" : "are") + " lost"));
+                                where() + " (" + (why.empty() ? "no time left" : why) + ") and " +
+                                (lost == 1 ? "is" : "are") + " lost"));
         for (sqlite3_stmt** s : {&rows, &upsert, &erase, &wipe, &begin, &commit, &rollback}) {
             sqlite3_finalize(*s);
             *s = nullptr;
@@ -373,7 +373,8 @@ struct prefs::impl {
         warned_no_wal = false;
         const std::string name = path.string();
         std::error_code ec;
-        if (fs::is_directory(path, ec)) return {SQLITE_CANTOPEN, "it is a folder, not a file", true};
+        if (fs::is_directory(path, ec))
+            return {SQLITE_CANTOPEN, "it is a folder, not a file", true};
         if (!has_sqlite_header(path)) return {SQLITE_NOTADB, "it is not an SQLite file", true};
         const int rc = sqlite3_open_v2(
             name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
@@ -424,9 +425,9 @@ struct prefs::impl {
                 return f;
             }
         }
-        for (const auto& [sql, statement] : {std::pair{"BEGIN IMMEDIATE", &begin},
-                                             std::pair{"COMMIT", &commit},
-                                             std::pair{"ROLLBACK", &rollback}})
+        for (const auto& [sql, statement] :
+             {std::pair{"BEGIN IMMEDIATE", &begin}, std::pair{"COMMIT", &commit},
+              std::pair{"ROLLBACK", &rollback}})
             if (auto f = prepare(sql, *statement)) return f;
 
         value_map read;
@@ -453,8 +454,8 @@ struct prefs::impl {
             log::warning("prefs: " + in_quotes(name) + " cannot use WAL here and stays in " + mode +
                          " journal mode");
         }
-        if (auto f = first_text(("PRAGMA journal_size_limit = " + std::to_string(wal_size_limit)).c_str(),
-                                mode))
+        if (auto f = first_text(
+                ("PRAGMA journal_size_limit = " + std::to_string(wal_size_limit)).c_str(), mode))
             return f;
         return run("PRAGMA synchronous = NORMAL");
     }
@@ -731,11 +732,11 @@ bool prefs::open(const fs::path& file) {
     impl_->folder_lock = lock_folder(path.parent_path(), taken);
     if (taken) {
         const bool read = present(path) && impl_->copy_from(path);
-        log::error(one_line("prefs: " + in_quotes(path.parent_path().string()) +
-                            " is in use by another copy of the game; " +
-                            (read ? "playing with its values in memory"
-                                  : "playing with default values in memory") +
-                            ", changes will not be saved"));
+        log::error(one_line(
+            "prefs: " + in_quotes(path.parent_path().string()) +
+            " is in use by another copy of the game; " +
+            (read ? "playing with its values in memory" : "playing with default values in memory") +
+            ", changes will not be saved"));
         return false;
     }
 

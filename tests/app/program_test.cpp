@@ -139,9 +139,9 @@ TEST(program, without_a_display_it_says_so_and_runs_headless) {
 TEST(program, a_window_run_ends_cleanly_on_a_virtual_screen) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "no xvfb-run (apt-get install xvfb)";
-    auto r = run("--level 1 --autoplay --seconds 2 --report -",
-                 "env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 640x360x24'",
-                 output::standard_only);
+    auto r =
+        run("--level 1 --autoplay --seconds 2 --report -",
+            "env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 640x360x24'", output::standard_only);
     ASSERT_EQ(r.status, 0) << "a sanitizer build runs with LSAN_OPTIONS=suppressions="
                               "tools/lsan-system.supp, as ./setup test sets it: "
                            << r.out;
@@ -172,13 +172,34 @@ TEST(program, sdl_is_loaded_only_by_a_run_that_draws) {
 #endif
 
 TEST(program, bad_arguments_get_one_line_and_exit_code_2) {
-    for (const char* args :
-         {"--seconds", "--seconds -1", "--seed x", "--level two", "--frobnicate", "--autoplay=2",
-          "--screenshot @3", "--screenshot a.png@soon", "--size 1600", "--size 0x720",
-          "--size 1600x720x2", "--headless=1", "--check-assets=1", "--timing=yes", "--help=me",
-          "--verbose=1", "--test-level", "--test-level parade --level 0", "--test-level ''",
-          "--scene ''", "--item ,", "--item bow,,", "--item ,bow", "--item :3", "--item bow,:2",
-          "--autoplay --autoplay-ads=some", "--autoplay-ads=none", "--autoplay --autoplay-ads"}) {
+    for (const char* args : {"--seconds",
+                             "--seconds -1",
+                             "--seed x",
+                             "--level two",
+                             "--frobnicate",
+                             "--autoplay=2",
+                             "--screenshot @3",
+                             "--screenshot a.png@soon",
+                             "--size 1600",
+                             "--size 0x720",
+                             "--size 1600x720x2",
+                             "--headless=1",
+                             "--check-assets=1",
+                             "--timing=yes",
+                             "--help=me",
+                             "--verbose=1",
+                             "--test-level",
+                             "--test-level parade --level 0",
+                             "--test-level ''",
+                             "--scene ''",
+                             "--item ,",
+                             "--item bow,,",
+                             "--item ,bow",
+                             "--item :3",
+                             "--item bow,:2",
+                             "--autoplay --autoplay-ads=some",
+                             "--autoplay-ads=none",
+                             "--autoplay --autoplay-ads"}) {
         auto r = run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;

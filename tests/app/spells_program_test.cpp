@@ -49,8 +49,7 @@ INSTANTIATE_TEST_SUITE_P(every_spell, ability_bow,
                          ::testing::Values(ability_case{18, "fire"}, ability_case{18, "freeze"},
                                            ability_case{18, "poison"}, ability_case{18, "light"},
                                            ability_case{18, "wind"}, ability_case{18, "tornado"},
-                                           ability_case{18, "blackHole"},
-                                           ability_case{18, "expl"}),
+                                           ability_case{18, "blackHole"}, ability_case{18, "expl"}),
                          ability_of);
 
 // Early in the campaign a bought ability bow must already kill by its spell alone: the
@@ -132,8 +131,9 @@ TEST(item_option, the_triggers_are_counted_in_the_report) {
 // back left over a hundred out here).
 TEST(item_option, the_spell_bows_give_their_pooled_sounds_back) {
     auto pool_after_level_30 = [](const std::string& item) {
-        auto r = run_program("--headless --level 30 --autoplay=1 --seed 1 --report - --item " + item,
-                             "", output::standard_only);
+        auto r =
+            run_program("--headless --level 30 --autoplay=1 --seed 1 --report - --item " + item, "",
+                        output::standard_only);
         EXPECT_EQ(r.status, 0) << item << ": " << r.out;
         auto report = nlohmann::json::parse(r.out);
         EXPECT_EQ(report["result"], "win") << item;
@@ -158,9 +158,9 @@ TEST(item_option, a_preview_shows_the_spell_of_an_upgraded_bow_from_a_kit) {
     for (const auto& c : {shown_case{"bow-poison:5", "poison"}, shown_case{"bow-fire:2", "fire"},
                           shown_case{"bow-fire,castle_stone", "fire"},
                           shown_case{"bow-light,guard_knight:0,bow-freeze:1", "freeze"}}) {
-        auto r = run_program(std::string("--headless --scene spells_preview --report - --item ") +
-                                 c.items,
-                             "", output::standard_only);
+        auto r = run_program(
+            std::string("--headless --scene spells_preview --report - --item ") + c.items, "",
+            output::standard_only);
         ASSERT_EQ(r.status, 0) << c.items << ": " << r.out;
         auto report = nlohmann::json::parse(r.out);
         EXPECT_EQ(report["errors"], 0) << c.items;

@@ -221,7 +221,9 @@ TEST(autoplay_judge, takes_every_offer_or_none_as_it_is_told) {
         {{menu_screen(0)}, {"+150 gift"}, {"+150 gift"}, {"levels"}},
         {{win_panel(0, "x2")}, {"next"}, {"x2"}, {"next"}},
         {{win_panel(0, "x3")}, {"x3"}, {"x3"}, {"next"}},
-        {{lose_panel(true), lose_panel(true)}, {"retry", "skip"}, {"retry", "skip"},
+        {{lose_panel(true), lose_panel(true)},
+         {"retry", "skip"},
+         {"retry", "skip"},
          {"retry", "retry"}},
     };
     for (offers o : {offers::usual, offers::all, offers::none})

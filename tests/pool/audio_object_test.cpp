@@ -229,27 +229,28 @@ TEST_F(pooled_sound, the_music_follows_the_game_the_settings_the_pause_and_the_a
 // scene's own pool manager, and among the templates a scene adds to the one it extends.
 TEST_F(pooled_sound, the_asset_check_refuses_a_sound_template_that_is_not_a_pooled_sound) {
     auto template_of = [](const char* name, const char* kind) {
-        return json{{"name", name},
-                    {"components",
-                     json::array({{{"type", kind}},
-                                  {{"type", "audio_source"}, {"clip", "sounds/short"}}})}};
+        return json{
+            {"name", name},
+            {"components", json::array({{{"type", kind}},
+                                        {{"type", "audio_source"}, {"clip", "sounds/short"}}})}};
     };
-    json written = {{"name", "pool manager"},
-                    {"components", json::array({{{"type", "pool"}}})},
-                    {"children", json::array({template_of("good", "audio_object"),
-                                              template_of("plain", "pool"),
-                                              {{"name", "silent"},
-                                               {"components", json::array({{{"type", "pool"}}})}}})}};
+    json written = {
+        {"name", "pool manager"},
+        {"components", json::array({{{"type", "pool"}}})},
+        {"children",
+         json::array({template_of("good", "audio_object"),
+                      template_of("plain", "pool"),
+                      {{"name", "silent"}, {"components", json::array({{{"type", "pool"}}})}}})}};
     assets.write("prefabs/pool_manager", written);
-    assets.write("scenes/own",
-                 {{"objects", json::array({{{"name", "world"}},
-                                           {{"name", "holder"},
-                                            {"children", json::array({written})}}})}});
-    assets.write("scenes/extended",
-                 {{"objects",
-                   json::array({{{"extends", "prefabs/pool_manager"},
-                                 {"name", "pool manager"},
-                                 {"children", json::array({template_of("added", "pool")})}}})}});
+    assets.write(
+        "scenes/own",
+        {{"objects", json::array({{{"name", "world"}},
+                                  {{"name", "holder"}, {"children", json::array({written})}}})}});
+    assets.write(
+        "scenes/extended",
+        {{"objects", json::array({{{"extends", "prefabs/pool_manager"},
+                                   {"name", "pool manager"},
+                                   {"children", json::array({template_of("added", "pool")})}}})}});
     engine::log::capture cap;
     engine::assets::check_all();
     const auto errors = cap.messages(engine::log_level::error);

@@ -23,8 +23,8 @@
 #include "program/program.hpp"
 #include "support/shipped_scene.hpp"
 #include "ui/form_enemy.hpp"
-#include "ui/form_market.hpp"
 #include "ui/form_levels.hpp"
+#include "ui/form_market.hpp"
 #include "ui/form_status.hpp"
 #include "ui/form_toolTip.hpp"
 #include "ui/sub_market_item.hpp"
@@ -40,9 +40,7 @@ protected:
     engine::object* ui(const std::string& path) {
         return world->find("#UI")->find("screens/" + path);
     }
-    static std::string name_of(const engine::handle<form>& f) {
-        return f ? f->owner().name() : "";
-    }
+    static std::string name_of(const engine::handle<form>& f) { return f ? f->owner().name() : ""; }
     bool main_shown() { return ui("form_main")->active_in_hierarchy(); }
 
     // Presses and lifts the finger on the middle of `o`, as a person would.
@@ -146,7 +144,8 @@ struct way {
     std::vector<move> moves;
 };
 
-TEST_F(navigation, the_enemy_list_opened_from_the_pauses_shop_closes_back_to_the_shop_and_the_pause) {
+TEST_F(navigation,
+       the_enemy_list_opened_from_the_pauses_shop_closes_back_to_the_shop_and_the_pause) {
     // As it was met: pause, SHOP, ENEMIES, the red X, RESUME.
     open_level_paused();
     const int level = king::currentLevel;
@@ -332,8 +331,7 @@ TEST_F(navigation, the_arrows_at_the_ends_of_a_list_page_it) {
         const float paged = view->normalized_position;
         EXPECT_GT(paged, 0.05f) << "a tap on the arrow moves the list";
         const float window = view_object->get_component<engine::ui_rect>()->canvas_rect().size.x;
-        EXPECT_NEAR(paged * view->scroll_range(), std::min(0.8f * window, view->scroll_range()),
-                    1)
+        EXPECT_NEAR(paged * view->scroll_range(), std::min(0.8f * window, view->scroll_range()), 1)
             << "most of a window at a time, as far as the list goes";
         ASSERT_TRUE(left->active_in_hierarchy());
         tap(*left);
@@ -450,8 +448,8 @@ protected:
     // Waits out the countdown and closes the ad with its close button.
     void close_ad() {
         seconds(1.2);
-        engine::object* close = world->find("ad panel") ? world->find("ad panel")->find("close")
-                                                        : nullptr;
+        engine::object* close =
+            world->find("ad panel") ? world->find("ad panel")->find("close") : nullptr;
         ASSERT_NE(close, nullptr);
         tap(*close);
         ASSERT_FALSE(ad_up());
@@ -559,8 +557,11 @@ TEST_F(interstitials, a_due_one_shows_as_the_menu_or_the_level_list_comes_up) {
     };
     const arrival_case cases[] = {
         {"quit from a pause", true, {"form_status/quit"}, "menu", "form_levels"},
-        {"the market closed to the menu", false, {"form_main/market", "form_market/close"},
-         "menu", "form_main"},
+        {"the market closed to the menu",
+         false,
+         {"form_main/market", "form_market/close"},
+         "menu",
+         "form_main"},
         {"the level list", false, {"form_main/levels"}, "levels", "form_levels"},
     };
     for (const arrival_case& c : cases) {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "contracts/battle.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
-#include "contracts/battle.hpp"
 #include "program/view_register.hpp"
 #include "ui/form.hpp"
 #include "ui/form_screens.hpp"

@@ -158,10 +158,10 @@ TEST_F(shipped, a_head_part_missing_an_effect_and_a_sprite_is_reported_and_left_
 // bounds header runs beside it on the same assets.
 TEST_F(shipped, the_check_names_the_part_a_unit_or_a_blade_lacks) {
     game_test::asset_dir scratch;
-    scratch.write("info", {{"bounds_by_header",
-                            json::array({{{"name", "zero"},
-                                          {"bounds", {{"center", {0, 0, 0}},
-                                                      {"extents", {0, 0, 0}}}}}})}});
+    scratch.write("info",
+                  {{"bounds_by_header",
+                    json::array({{{"name", "zero"},
+                                  {"bounds", {{"center", {0, 0, 0}}, {"extents", {0, 0, 0}}}}}})}});
     auto object = [](const std::string& name, json children = json::array(),
                      json components = json::array()) {
         return json{{"name", name}, {"components", components}, {"children", children}};

@@ -13,8 +13,8 @@
 
 #include "engine/core/prefab.hpp"
 #include "engine/core/registry.hpp"
-#include "engine/log/check.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/log/check.hpp"
 #include "engine/log/log.hpp"
 
 using namespace engine;
@@ -498,7 +498,8 @@ TEST_F(assets_fixture, every_check_of_a_prefix_runs_and_one_added_again_replaces
     write("checked/deeper/two", "{}");
     std::vector<std::string> seen;
     auto note = [&seen](std::string who) {
-        return [&seen, who](std::string_view path) { seen.push_back(who + " " + std::string(path)); };
+        return
+            [&seen, who](std::string_view path) { seen.push_back(who + " " + std::string(path)); };
     };
     assets::add_checker("checked/", note("first"));
     assets::add_checker("checked/", note("parts"), "parts");

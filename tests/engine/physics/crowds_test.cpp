@@ -99,8 +99,8 @@ void walking_crowd(scene& s, std::function<void(int)>& each_step, int count) {
     g.add_component<box_collider>().set_size({80, 1});
     std::vector<object*> parts;
     for (int i = 0; i < count; ++i)
-        parts.push_back(&living_part(s, "living", {static_cast<float>(i % 4) * 0.2f, 1.0f},
-                                     {0.4f, 2}));
+        parts.push_back(
+            &living_part(s, "living", {static_cast<float>(i % 4) * 0.2f, 1.0f}, {0.4f, 2}));
     each_step = [parts](int n) {
         for (std::size_t i = 0; i < parts.size(); ++i)
             parts[i]->set_position(vec2{static_cast<float>(i % 4) * 0.2f - 0.05f * n,
@@ -109,8 +109,10 @@ void walking_crowd(scene& s, std::function<void(int)>& each_step, int count) {
 }
 
 TEST(living_crowd, puts_its_shapes_away_and_moves_as_game_code_says) {
-    outcome kept = play(false, [](scene& s, auto& e) { walking_crowd(s, e, 12); }, 60);
-    outcome watched = play(true, [](scene& s, auto& e) { walking_crowd(s, e, 12); }, 60);
+    outcome kept = play(
+        false, [](scene& s, auto& e) { walking_crowd(s, e, 12); }, 60);
+    outcome watched = play(
+        true, [](scene& s, auto& e) { walking_crowd(s, e, 12); }, 60);
     EXPECT_TRUE(watched.away);
     EXPECT_FALSE(kept.away);
     EXPECT_TRUE(kept.heard.empty()) << "the living never touch each other or the ground";
@@ -126,31 +128,27 @@ struct meeting {
 };
 
 const meeting meetings[] = {
-    {"an arrow's head flies through a living part",
-     30,
+    {"an arrow's head flies through a living part", 30,
      [](scene& s, std::function<void(int)>& each) {
          walking_crowd(s, each, 6);
          object& a = loose_body(s, "arrow", {-8, 1.2f}, {0.6f, 0.1f}, {30, 0},
                                 pl::player_projectile, true, true);
          a.get_component<rigidbody>()->set_gravity_scale(0);
      }},
-    {"a falling ball lands on a living part's head",
-     80,
+    {"a falling ball lands on a living part's head", 80,
      [](scene& s, std::function<void(int)>& each) {
          object& part = living_part(s, "living", {0, 1}, {1.2f, 2});
          each = [&part](int n) { part.set_position(vec2{0.002f * n, 1}); };
          loose_body(s, "ball", {0.1f, 6}, {0.3f, 0.3f}, {0, 0}, pl::default_layer);
      }},
-    {"a fast bullet meets a thin living part in the time-of-impact pass",
-     20,
+    {"a fast bullet meets a thin living part in the time-of-impact pass", 20,
      [](scene& s, std::function<void(int)>&) {
          living_part(s, "living", {3, 1}, {0.05f, 2});
-         object& b = loose_body(s, "bullet", {-6, 1}, {0.1f, 0.1f}, {120, 0},
-                                pl::player_projectile, false, true);
+         object& b = loose_body(s, "bullet", {-6, 1}, {0.1f, 0.1f}, {120, 0}, pl::player_projectile,
+                                false, true);
          b.get_component<rigidbody>()->set_gravity_scale(0);
      }},
-    {"a ball thrown at a wall bounces into a living part in the same step",
-     12,
+    {"a ball thrown at a wall bounces into a living part in the same step", 12,
      [](scene& s, std::function<void(int)>&) {
          object& wall = s.create("wall");
          wall.set_position(vec2{2, 1});
@@ -158,20 +156,18 @@ const meeting meetings[] = {
          w.set_size({0.2f, 4});
          w.set_bounciness(1);
          living_part(s, "living", {1.35f, 1}, {0.1f, 2});
-         object& ball = loose_body(s, "ball", {1.2f, 1}, {0.2f, 0.2f}, {60, 0},
-                                   pl::default_layer, false, true);
+         object& ball = loose_body(s, "ball", {1.2f, 1}, {0.2f, 0.2f}, {60, 0}, pl::default_layer,
+                                   false, true);
          ball.get_component<rigidbody>()->set_gravity_scale(0);
          ball.get_component<collider>()->set_bounciness(1);
      }},
-    {"a living part's sensor sees a box fall through it",
-     60,
+    {"a living part's sensor sees a box fall through it", 60,
      [](scene& s, std::function<void(int)>& each) {
          object& eye = living_part(s, "eye", {0, 1}, {2, 1}, pl::enemy, true);
          each = [&eye](int n) { eye.set_position(vec2{0.01f * n, 1}); };
          loose_body(s, "box", {0, 5}, {0.3f, 0.3f}, {0, 0}, pl::default_layer);
      }},
-    {"a sensor and a dead body asleep inside a living part's sensor",
-     120,
+    {"a sensor and a dead body asleep inside a living part's sensor", 120,
      [](scene& s, std::function<void(int)>&) {
          object& g = s.create("ground");
          g.set_layer(pl::ground);
@@ -212,8 +208,8 @@ TEST(living_crowd, a_part_that_dies_while_an_arrow_is_in_it_tells_nothing_new) {
     // The arrow's head rests in a living part; the part turns dynamic (the body falls).
     auto setup = [](scene& s, std::function<void(int)>& each) {
         object& part = living_part(s, "living", {0, 1}, {1, 2});
-        object& arrow = loose_body(s, "arrow", {0, 1.5f}, {0.5f, 0.1f}, {0, 0},
-                                   pl::player_projectile, true);
+        object& arrow =
+            loose_body(s, "arrow", {0, 1.5f}, {0.5f, 0.1f}, {0, 0}, pl::player_projectile, true);
         arrow.get_component<rigidbody>()->set_gravity_scale(0);
         each = [&part](int n) {
             if (n == 10) part.get_component<rigidbody>()->set_kind(body_type::dynamic);

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -823,7 +823,9 @@ struct small_disk {
         methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
             return inner(f)->pMethods->xFileSize(inner(f), size);
         };
-        methods.xLock = [](sqlite3_file* f, int l) { return inner(f)->pMethods->xLock(inner(f), l); };
+        methods.xLock = [](sqlite3_file* f, int l) {
+            return inner(f)->pMethods->xLock(inner(f), l);
+        };
         methods.xUnlock = [](sqlite3_file* f, int l) {
             return inner(f)->pMethods->xUnlock(inner(f), l);
         };
