@@ -12,7 +12,7 @@ int battle::currentGlobalLevelID = 0;
 bool battle::isGame = false;
 bool battle::isPause = false;
 levelStatics battle::statics;
-std::vector<engine::handle<_Gameo>> battle::gameos;
+std::vector<engine::handle<gameo>> battle::gameos;
 bool battle::isRemoveAllGameos = false;
 engine::handle<engine::behaviour> battle::runner;
 

@@ -13,7 +13,7 @@
 namespace game {
 
 class unit_contract;
-class _Gameo;
+class gameo;
 
 struct battle {
     static engine::handle<unit_contract> castle;        // king::currentCastle
@@ -23,7 +23,7 @@ struct battle {
     static bool isGame;                                 // king::isGame
     static bool isPause;                                // king::isPause
     static levelStatics statics;                        // king::currentLevelStatics
-    static std::vector<engine::handle<_Gameo>> gameos;  // king::_Gameos
+    static std::vector<engine::handle<gameo>> gameos;  // king::gameos
     static bool isRemoveAllGameos;                      // king::isRemoveAllGameos
     // The controller, which runs what must outlive the effect that started it.
     static engine::handle<engine::behaviour> runner;

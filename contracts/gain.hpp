@@ -25,11 +25,11 @@ private:
 
 // Marks an object as belonging to the level being played: it is destroyed at the next level
 // start.
-class _Gameo : public engine::behaviour {
+class gameo : public engine::behaviour {
 public:
     bool pass = false;  // authored; not read
 
-    static std::vector<engine::handle<_Gameo>>& all();
+    static std::vector<engine::handle<gameo>>& all();
 
     void on_create() override;
     void on_destroy() override;

@@ -65,7 +65,7 @@ KING_STATICS(KING_DEFINE)
 int& king::unlockedLevel = battle::unlockedLevel;
 bool& king::isPause = battle::isPause;
 bool& king::isGame = battle::isGame;
-std::vector<engine::handle<_Gameo>>& king::_Gameos = battle::gameos;
+std::vector<engine::handle<gameo>>& king::gameos = battle::gameos;
 engine::handle<unit_contract>& king::currentCastle = battle::castle;
 engine::handle<unit_contract>& king::currentGuard = battle::guard;
 int& king::currentGlobalLevelID = battle::currentGlobalLevelID;

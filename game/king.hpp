@@ -29,7 +29,7 @@ class object;
 namespace game {
 
 class gain;
-class _Gameo;
+class gameo;
 class unit_contract;
 
 // a + b held within what an int counts: gold and the level's counters stop at the top (or
@@ -56,7 +56,7 @@ public:
         "the disk is full: progress is kept until it can be saved";
     static constexpr const char* savingFailsTip =
         "progress cannot be saved now: it is kept and saved later";
-    static std::vector<engine::handle<_Gameo>>& _Gameos;  // battle::gameos
+    static std::vector<engine::handle<gameo>>& gameos;  // battle::gameos
     static int currentLevel;
     static std::shared_ptr<level> currentLevelInfo;
     static engine::handle<unit_contract>& currentCastle;  // battle::castle

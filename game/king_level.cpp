@@ -93,9 +93,9 @@ void king::playLevel(int i) {
 
     if (engine::scene* s = engine::scene::current()) effect_life::end_level_effects(*s);
     isRemoveAllGameos = true;
-    for (auto& g : _Gameos)
-        if (_Gameo* marker = g.get()) engine::destroy(marker->owner());
-    _Gameos = {};
+    for (auto& g : gameos)
+        if (gameo* marker = g.get()) engine::destroy(marker->owner());
+    gameos = {};
     isRemoveAllGameos = false;
     // The castle and the guard of the level being left go with it: the selected items below
     // build the new level's whole, and a castle placed while one still stands would take over

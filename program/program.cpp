@@ -68,7 +68,7 @@ void register_components() {
         .field("offset", &enemy_spawner::offset)
         .field("range_def", &enemy_spawner::range_def);
     r.add<gain>("gain").field("gold_on_kill", &gain::gold_on_kill);
-    r.add<_Gameo>("_Gameo").field("pass", &_Gameo::pass);
+    r.add<gameo>("_Gameo").field("pass", &gameo::pass);
     r.add<autoplay>("autoplay").field("skill", &autoplay::skill);
     static_state::add("king", &king::reset);
     static_state::add("enemy_spawner", &enemy_spawner::reset);

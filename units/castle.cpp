@@ -99,7 +99,7 @@ void meta_castle_brick::land_on_picture() {
     box->set_enabled(true);
 }
 
-void meta_castle_brick::__leave() {
+void meta_castle_brick::leave() {
     if (m_leaved) return;
     for (auto& h : enteredRigidbodies)
         if (engine::rigidbody* stuck = h.get()) {
@@ -123,7 +123,7 @@ void meta_castle_brick::__leave() {
     }
 }
 
-void meta_castle_brick::__reset() {
+void meta_castle_brick::reset() {
     if (!m_leaved) return;
     m_leaved = false;
     set_sorting(renderers, "castle");
@@ -171,9 +171,9 @@ void castle::change_health(float value) {
     for (auto& h : bricks)
         if (meta_castle_brick* b = h.get()) {
             if (current_health <= b->m_drop_on)
-                b->__leave();
+                b->leave();
             else
-                b->__reset();
+                b->reset();
         }
 }
 

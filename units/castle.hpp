@@ -34,8 +34,8 @@ public:
     // its picture (a gate, a banner) sinks into the ground. None while it stands.
     engine::handle<engine::box_collider> landing;
 
-    void __leave();
-    void __reset();
+    void leave();
+    void reset();
     // A body that stuck in the brick (an arrow); it falls with the brick.
     void _register(engine::rigidbody* body);
 

@@ -25,7 +25,7 @@ engine::vec2 drawn_up(const engine::object& o) {
 }
 
 void fade_out(engine::object& o, float wait, float fade) {
-    fading::CreateSimple(o, wait, fade).__active();
+    fading::CreateSimple(o, wait, fade).activate();
 }
 
 }  // namespace game::enemy_weapon

@@ -23,7 +23,7 @@ fading& fading::CreateSimple(engine::object& target, float offest, float time) {
     return f;
 }
 
-fading& fading::__active(bool destroy_after, const std::vector<engine::sprite*>& prepared) {
+fading& fading::activate(bool destroy_after, const std::vector<engine::sprite*>& prepared) {
     if (o_active) return *this;
     o_active = true;
     if (!prepared.empty()) {
@@ -38,7 +38,7 @@ fading& fading::__active(bool destroy_after, const std::vector<engine::sprite*>&
 void fading::on_create() {
     if (!m_autoActive) return;
     follows_quality_ = true;
-    __active(false, {});
+    activate(false, {});
 }
 
 void fading::hurry() {

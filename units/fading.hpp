@@ -29,8 +29,8 @@ public:
 
     // Starts the fade once: `prepared` are the sprites to fade (empty for every active
     // sprite below the object); destroy_after removes the fader's own object at the end.
-    fading& __active(bool destroy_after, const std::vector<engine::sprite*>& prepared);
-    fading& __active() { return __active(true, {}); }
+    fading& activate(bool destroy_after, const std::vector<engine::sprite*>& prepared);
+    fading& activate() { return activate(true, {}); }
 
     void on_create() override;
     // Ends the wait before the fade at once, if it is still waiting: the oldest of too many

@@ -252,7 +252,7 @@ void man::kill() {
                 s->order = -1;
             }
     float wait = owner().name() == "shape2" ? 7.0f : 5.0f;
-    lay_down(fading::CreateSimple(owner(), wait, 1).__active(true, {}));
+    lay_down(fading::CreateSimple(owner(), wait, 1).activate(true, {}));
     if (engine::object* w = weabon_created_object.get(); w && !w->destroyed())
         w->owner_scene().destroy(*w, 5);
 }

@@ -48,7 +48,7 @@ void shield::set_up() {
         if (shield* s = self.get(); s && !s->is_killed) {
             s->drop();
             // Nobody carries it any more: it goes with its carrier's body.
-            fading::CreateSimple(s->owner(), wreck_wait, wreck_fade).__active();
+            fading::CreateSimple(s->owner(), wreck_wait, wreck_fade).activate();
         }
     });
     // Only the base changes: the carrier walks slower from the next change of its speed factor
@@ -109,7 +109,7 @@ void shield::kill() {
     unit::kill();
     drop();
     restore_clips();
-    fading::CreateSimple(owner(), wreck_wait, wreck_fade).__active();
+    fading::CreateSimple(owner(), wreck_wait, wreck_fade).activate();
 }
 
 void shield::on_destroy() {

@@ -4,7 +4,7 @@
 
 namespace game {
 
-void meta_pivot::__parent(engine::object* t) {
+void meta_pivot::parent(engine::object* t) {
     engine::object& o = owner();
     o.set_parent(t, false);
     o.set_local_position(engine::vec3{m_localPos.x, m_localPos.y, 0});

@@ -18,10 +18,9 @@ public:
 
     engine::vec2 localpos() const { return m_localPos; }
     float localrot() const { return m_localRot; }
-    void parent(engine::object* t) { __parent(t); }
-    // Hangs the object on t with the authored pose. The local scale is kept, so the visual
+        // Hangs the object on t with the authored pose. The local scale is kept, so the visual
     // takes the holder's size and mirroring.
-    void __parent(engine::object* t);
+    void parent(engine::object* t);
 };
 
 }  // namespace game

@@ -125,14 +125,14 @@ TEST_F(controller, levels_outside_the_list_are_ignored) {
 TEST_F(controller, a_level_start_resets_the_level_and_clears_its_objects) {
     king::playLevel(1);
     engine::object& debris = scene->create("debris");
-    debris.add_component<game::_Gameo>();
+    debris.add_component<game::gameo>();
     engine::object& kept = scene->create("kept");
-    ASSERT_EQ(king::_Gameos.size(), 1u);
+    ASSERT_EQ(king::gameos.size(), 1u);
     king::totalShootedArrows() = 4;
     king::goldEarned() = 9;
     engine::time::set_scale(0);
     king::playLevel(2);
-    EXPECT_TRUE(king::_Gameos.empty());
+    EXPECT_TRUE(king::gameos.empty());
     EXPECT_EQ(king::totalShootedArrows(), 0);
     EXPECT_EQ(king::goldEarned(), 0);
     EXPECT_EQ(engine::time::scale(), 1);
@@ -143,13 +143,13 @@ TEST_F(controller, a_level_start_resets_the_level_and_clears_its_objects) {
 
 TEST_F(controller, a_level_marker_destroyed_on_its_own_leaves_the_registry) {
     engine::object& a = scene->create("a");
-    a.add_component<game::_Gameo>();
+    a.add_component<game::gameo>();
     engine::object& b = scene->create("b");
-    b.add_component<game::_Gameo>();
+    b.add_component<game::gameo>();
     scene->destroy(a);
     frames(1);
-    ASSERT_EQ(game::_Gameo::all().size(), 1u);
-    EXPECT_EQ(&game::_Gameo::all()[0]->owner(), &b);
+    ASSERT_EQ(game::gameo::all().size(), 1u);
+    EXPECT_EQ(&game::gameo::all()[0]->owner(), &b);
 }
 
 TEST_F(controller, a_missing_level_asset_starts_a_level_without_waves) {

@@ -41,7 +41,7 @@ TEST_F(man_fading, the_fade_waits_then_lowers_alpha_keeping_the_colour_then_remo
     engine::handle<engine::object> early_h(&early);
     fading& f = fading::CreateSimple(*w.root, 1, 2);
     f.m_destroy_afterOffest.emplace_back(&early);
-    f.__active();
+    f.activate();
     run(0.9);
     EXPECT_TRUE(early_h);
     EXPECT_FLOAT_EQ(w.a->color.a, 1);
@@ -59,8 +59,8 @@ TEST_F(man_fading, the_fade_waits_then_lowers_alpha_keeping_the_colour_then_remo
 TEST_F(man_fading, starting_twice_runs_one_fade) {
     wreck w = make_wreck(s);
     fading& f = fading::CreateSimple(*w.root, 0, 1);
-    f.__active(false, {w.a});
-    f.__active(true, {w.b});
+    f.activate(false, {w.a});
+    f.activate(true, {w.b});
     run(0.5);
     EXPECT_NEAR(w.a->color.a, 0.5f, 0.03f);
     EXPECT_FLOAT_EQ(w.b->color.a, 0.5f) << "the second call's sprites are not taken";
@@ -70,7 +70,7 @@ TEST_F(man_fading, starting_twice_runs_one_fade) {
 TEST_F(man_fading, a_fade_of_no_length_removes_at_once_without_a_broken_alpha) {
     wreck w = make_wreck(s);
     engine::handle<engine::object> h(w.root);
-    fading::CreateSimple(*w.root, 0, 0).__active();
+    fading::CreateSimple(*w.root, 0, 0).activate();
     EXPECT_FALSE(std::isnan(w.a->color.a));
     run(1.0 / 60);
     EXPECT_FALSE(h);
