@@ -8,6 +8,7 @@
 #include "contracts/feel.hpp"
 #include "contracts/level.hpp"
 #include "contracts/perom.hpp"
+#include "engine/core/context.hpp"
 
 namespace game::static_state {
 
@@ -35,6 +36,8 @@ void add(std::string_view name, reset_fn reset) {
 }
 
 void reset_all() {
+    // The game's parts kept in the context's own game state start afresh with everything else.
+    engine::context::current().renew_own_game();
     // A reset may add a holder (a record cached for the first time): walk by index.
     for (std::size_t k = 0; k < list().size(); ++k) list()[k].reset();
 }

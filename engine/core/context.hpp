@@ -98,7 +98,13 @@ public:
 
     // The game state being played in this context: the one the game installed, else the
     // context's own (made afresh with the context).
-    parts& game() { return game_ ? *game_ : own_game_; }
+    parts& game() { return game_ ? *game_ : *own_game_; }
+    // Drops the context's own game state and starts it afresh (an installed one is untouched).
+    void renew_own_game() {
+        std::unique_ptr<parts> old = std::move(own_game_);
+        own_game_ = std::make_unique<parts>();
+        old.reset();  // what it drops while it goes sees the new one
+    }
     // Installs a game state (null: back to the context's own); returns the one before.
     parts* set_game(parts* g) {
         parts* before = game_;
@@ -110,7 +116,7 @@ private:
     parts engine_;
     // Declared after the engine's part so that it goes first: the game's state may still
     // reach the engine as it goes.
-    parts own_game_;
+    std::unique_ptr<parts> own_game_ = std::make_unique<parts>();
     parts* game_ = nullptr;
 };
 

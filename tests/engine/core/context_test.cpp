@@ -82,4 +82,16 @@ TEST(engine_context, an_installed_game_state_replaces_the_contexts_own_until_it_
     EXPECT_EQ(played.get<tally>().hits, 5);
 }
 
+TEST(engine_context, renewing_the_contexts_own_game_state_starts_every_part_afresh) {
+    engine::context c;
+    c.game().get<tally>().hits = 4;
+    engine::parts played;
+    c.set_game(&played);
+    played.get<tally>().hits = 2;
+    c.renew_own_game();
+    EXPECT_EQ(c.game().get<tally>().hits, 2) << "an installed game state is not the context's own";
+    c.set_game(nullptr);
+    EXPECT_EQ(c.game().get<tally>().hits, 0);
+}
+
 }  // namespace
