@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "contracts/battle.hpp"
+#include "contracts/results.hpp"
 #include "contracts/services.hpp"
 #include "contracts/unit_contract.hpp"
 #include "engine/core/object.hpp"
@@ -17,7 +18,13 @@ void gain::on_create() {
     // marker that is gone.
     engine::handle<gain> self(this);
     subscription_ = u->on_killed.subscribe([self] {
-        if (gain* g = self.get()) services::flow().gainInstance(*g);
+        gain* g = self.get();
+        if (!g) return;
+        if (unit_contract* dying = g->unit.get())
+            g->death = {dying->head_position(), dying->world_bounds(), dying->was_last_head_shot()};
+        results::post([self] {
+            if (gain* told = self.get()) services::flow().gainInstance(*told);
+        });
     });
 }
 

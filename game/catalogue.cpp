@@ -14,6 +14,7 @@
 #include "engine/store/prefs.hpp"
 #include "game/king.hpp"
 #include "game/pref_keys.hpp"
+#include "game/progress_store.hpp"
 
 namespace game {
 
@@ -89,7 +90,7 @@ void select_defaults_where_none() {
         engine::log::warning(std::string("the saved progress selects no ") + what + ": " +
                              fallback->name + " is selected again");
         fallback->selected = true;
-        store().set(key(prefKeys::itemSelected, *fallback), 1);
+        progress_store().set(key(prefKeys::itemSelected, *fallback), 1);
     }
 }
 }  // namespace
@@ -102,7 +103,7 @@ void king::loadItems() {
 }
 
 void king::setItemCount(itemType& it, int i) {
-    store().set(key(prefKeys::itemCount, it), i);
+    progress_store().set(key(prefKeys::itemCount, it), i);
     it.currentCount = i;
     services::screens().refresh_all_shown();
     // A bought bow or background is what the player wants to see at once.
@@ -111,7 +112,7 @@ void king::setItemCount(itemType& it, int i) {
 }
 
 void king::setItemUpg(itemType& it, int i) {
-    store().set(key(prefKeys::itemUpgrade, it), i);
+    progress_store().set(key(prefKeys::itemUpgrade, it), i);
     it.currentUpgrade(i);
     services::screens().refresh_all_shown();
     apply_logged(it);
@@ -129,7 +130,7 @@ void king::setSelectedItem(itemType& it, bool value) {
     }
     services::screens().refresh_all_shown();
     it.selected = value;
-    store().set(key(prefKeys::itemSelected, it), value ? 1 : 0);
+    progress_store().set(key(prefKeys::itemSelected, it), value ? 1 : 0);
 }
 
 }  // namespace game

@@ -36,11 +36,11 @@ void set_label(const engine::handle<engine::object>& button, const std::string& 
 
 king* controller() { return king::local.get(); }
 
-// Where a player sees a unit fall: its head, or the top of its box.
-engine::vec2 feel_point(const unit_contract& u) {
-    if (auto head = u.head_position()) return head->xy();
-    bounds b = u.world_bounds();
-    return engine::vec2{b.center.x, b.center.y + b.extents.y};
+// Where a player sees a unit fall: its head, or the top of its box, as they were when it
+// died.
+engine::vec2 feel_point(const gain::death_seen& d) {
+    if (d.head) return d.head->xy();
+    return engine::vec2{d.box.center.x, d.box.center.y + d.box.extents.y};
 }
 
 void create_effect(const std::string& path, const engine::vec3* at) {
@@ -151,7 +151,7 @@ void king::gainInstance(gain& g) {
     if (declareValue == true) return;
     unit_contract* u = g.unit.get();
     if (u && u == currentCastle.get()) return;
-    const engine::vec2 at = u ? feel_point(*u) : engine::vec2{};
+    const engine::vec2 at = u ? feel_point(g.death) : engine::vec2{};
     if (u && u == currentGuard.get()) {
         // Once declared, a level's result stands.
         if (!isGameFinish) {
@@ -165,14 +165,14 @@ void king::gainInstance(gain& g) {
         setGoldGain(g.gold_on_kill);
         services::sound().play("coin");
         feel::note({feel_note::kind::kill, at, static_cast<float>(g.gold_on_kill),
-                    u && u->was_last_head_shot()});
+                    u && g.death.head_shot});
         if (currentKilled() >= currentLevelMaxEnemys && !isGameFinish) {
             toDeclare = 0.5f;
             declareValue = true;
             feel::note({feel_note::kind::won, at});
         }
-        if (u && u->was_last_head_shot())
-            if (auto head = u->head_position()) create_effect("effects/headshot", &*head);
+        if (u && g.death.head_shot && g.death.head)
+            create_effect("effects/headshot", &*g.death.head);
     }
     refresh(screen::form_status);
 }

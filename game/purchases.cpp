@@ -10,6 +10,7 @@
 #include "game/king.hpp"
 #include "game/market_calls.hpp"
 #include "game/pref_keys.hpp"
+#include "game/progress_store.hpp"
 
 namespace game {
 
@@ -96,7 +97,7 @@ bool king::announceNewUnit(itemType* unitItem) {
         if (it.get() == unitItem) shared = it;
     currentOpenedItem = shared;
     unitItem->isNew = false;
-    engine::prefs::global().set(std::string(prefKeys::itemAnnounced) + unitItem->name, 0);
+    progress_store().set(std::string(prefKeys::itemAnnounced) + unitItem->name, 0);
     if (!isPause) _pause();
     ms::sound("newUnit");
     isCurrentShowEnemyPausing = true;

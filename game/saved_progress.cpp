@@ -12,6 +12,7 @@
 #include "game/game_services.hpp"
 #include "game/king.hpp"
 #include "game/pref_keys.hpp"
+#include "game/progress_store.hpp"
 
 namespace game {
 
@@ -23,7 +24,7 @@ int clamp_level(int v) { return std::max(1, std::min(v, king::maxLevels)); }
 // The stored value, or `fallback` written and used when the key is absent.
 int load_or_create(const char* key, int fallback) {
     if (store().has(key)) return store().get(key);
-    store().set(key, fallback);
+    progress_store().set(key, fallback);
     return fallback;
 }
 }  // namespace
@@ -55,7 +56,7 @@ void king::loadUnlockedLevel() {
 }
 
 void king::loadNoAds() {
-    if (!store().has(prefKeys::noAds)) store().set(prefKeys::noAds, 0);
+    if (!store().has(prefKeys::noAds)) progress_store().set(prefKeys::noAds, 0);
 }
 
 void king::setGold(int i) {
@@ -63,7 +64,7 @@ void king::setGold(int i) {
     if (!dontReportThisGold && services.IsAuthenticated())
         services.ReportScore(i, ServicesConsts::leaderboard_gold, [](const std::string&) {});
     gold = i;
-    store().set(prefKeys::gold, i);
+    progress_store().set(prefKeys::gold, i);
     services::screens().refresh_all_shown();
 }
 
@@ -74,7 +75,7 @@ void king::setUnlockedLevel(int i) {
         services.ReportScore(i, ServicesConsts::leaderboard_unlocked_level,
                              [](const std::string&) {});
     unlockedLevel = i;
-    store().set(prefKeys::unlockedLevel, i);
+    progress_store().set(prefKeys::unlockedLevel, i);
     services::screens().refresh_all_shown();
 }
 
@@ -82,7 +83,7 @@ void king::setNoAds(int value) {
     auto& services = GameServicesPlatform::Instance();
     if (services.IsAuthenticated())
         services.UnlockAchievement(ServicesConsts::achievement_membership);
-    store().set(prefKeys::noAds, value);
+    progress_store().set(prefKeys::noAds, value);
     services::screens().refresh_all_shown();
 }
 
@@ -94,7 +95,7 @@ int king::levelBestStars(int level) { return std::clamp(store().get(stars_key(le
 
 void king::recordLevelStars(int level, int stars) {
     stars = std::clamp(stars, 0, 3);
-    if (stars > levelBestStars(level)) store().set(stars_key(level), stars);
+    if (stars > levelBestStars(level)) progress_store().set(stars_key(level), stars);
 }
 
 void king::_trophy() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "contracts/results.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
@@ -56,7 +57,11 @@ pool* pool::use(const std::string& name) {
         return nullptr;
     }
     const bool sound = dynamic_cast<audio_object*>(source) != nullptr;
-    if (sound) ++sound_report::requested[wanted];
+    if (sound) {
+        // A contact's sounds are asked for after the step's contacts (contracts/results.hpp).
+        results::outside_contacts("the sound \"" + wanted + "\" requested");
+        ++sound_report::requested[wanted];
+    }
     // A copy destroyed by someone else no longer counts against the limit.
     auto& copies = source->embed;
     copies.erase(std::remove_if(copies.begin(), copies.end(),

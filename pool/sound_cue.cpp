@@ -1,11 +1,12 @@
 #include "pool/sound_cue.hpp"
 
+#include "contracts/results.hpp"
 #include "pool/pool.hpp"
 
 namespace game {
 
 void sound_cue::on_enable() {
-    if (!sound.empty()) pool::use(sound);
+    if (!sound.empty()) results::post([name = sound] { pool::use(name); });
 }
 
 void sound_cue::on_message(std::string_view name, const std::any& arg) {
@@ -13,7 +14,8 @@ void sound_cue::on_message(std::string_view name, const std::any& arg) {
     const auto* which = std::any_cast<std::string>(&arg);
     if (!which) return;
     for (std::size_t k = 0; k < messages.size() && k < sounds.size(); ++k)
-        if (messages[k] == *which && !sounds[k].empty()) pool::use(sounds[k]);
+        if (messages[k] == *which && !sounds[k].empty())
+            results::post([name = sounds[k]] { pool::use(name); });
 }
 
 }  // namespace game

@@ -1,10 +1,22 @@
 #include "ui/form_screens.hpp"
 
+#include <string>
+
+#include "contracts/results.hpp"
 #include "ui/form.hpp"
 
 namespace game {
 
+namespace {
+// The screens change only between contacts: what a contact causes reaches them once the
+// physics world has told the step's contacts (contracts/results.hpp).
+void between_contacts(const char* what) {
+    results::outside_contacts(std::string("screens: ") + what);
+}
+}  // namespace
+
 outcome form_screens::show(screen s) {
+    between_contacts("show");
     form* f = find(s);
     if (!f) return outcome::failed;
     f->show();
@@ -12,6 +24,7 @@ outcome form_screens::show(screen s) {
 }
 
 outcome form_screens::hide(screen s) {
+    between_contacts("hide");
     form* f = find(s);
     if (!f) return outcome::failed;
     f->hide();
@@ -19,6 +32,7 @@ outcome form_screens::hide(screen s) {
 }
 
 outcome form_screens::write(screen s, const std::string& key, const std::any& value) {
+    between_contacts("write");
     form* f = find(s);
     if (!f) return outcome::failed;
     f->write(key, value);
@@ -26,6 +40,7 @@ outcome form_screens::write(screen s, const std::string& key, const std::any& va
 }
 
 outcome form_screens::refresh(screen s) {
+    between_contacts("refresh");
     form* f = find(s);
     if (!f) return outcome::failed;
     f->refresh();
@@ -33,6 +48,7 @@ outcome form_screens::refresh(screen s) {
 }
 
 outcome form_screens::close_window(bool go_back) {
+    between_contacts("close the window");
     form* w = form::window.get();
     if (!go_back) form::under.clear();  // a level starts: nothing to go back to
     if (!w) return outcome::failed;
@@ -43,11 +59,13 @@ outcome form_screens::close_window(bool go_back) {
 }
 
 outcome form_screens::refresh_all_shown() {
+    between_contacts("refresh every shown screen");
     form::refreshAllShown();
     return outcome::done;
 }
 
 outcome form_screens::keep_main_hidden() {
+    between_contacts("keep the main menu hidden");
     form::forceDontShowMain = true;
     return outcome::done;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "contracts/info.hpp"
+#include "contracts/results.hpp"
 #include "contracts/services.hpp"
 #include "contracts/unit_contract.hpp"
 #include "engine/input/input.hpp"
@@ -138,6 +139,7 @@ void form_status::on_update() {
 }
 
 void form_status::refresh() {
+    results::outside_contacts("the status bar refreshed");
     write("gold", king::gold);
     write("level", king::currentLevel);
     bool playing = king::isGame && !king::isGameFinish;

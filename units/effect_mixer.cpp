@@ -4,7 +4,7 @@
 
 #include "contracts/battle.hpp"
 #include "contracts/camera_shocker.hpp"
-#include "contracts/services.hpp"
+#include "contracts/results.hpp"
 #include "engine/assets/json_read.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"
@@ -68,7 +68,7 @@ void check_keys(const nlohmann::json& j, std::initializer_list<const char*> keys
 void effect::apply() {
     switch (name) {
         case effect_name::audio:
-            services::sound().play(target);
+            results::sound(target);
             break;
         case effect_name::camera_shock:
             CameraShocker::velocity += vars.xy();

@@ -3,6 +3,7 @@
 #include "contracts/gain.hpp"
 #include "contracts/info.hpp"
 #include "contracts/perom.hpp"
+#include "contracts/results.hpp"
 #include "contracts/services.hpp"
 #include "engine/core/object.hpp"
 #include "engine/log/log.hpp"
@@ -72,11 +73,12 @@ void ram::release_soldiers() {
     }
     // A ram counts as four kills; soldiers that could not come still count, or the level
     // could never be won.
-    for (int k = 0; k < missing; ++k) {
-        gain stand_in;
-        stand_in.gold_on_kill = 0;
-        flow.gainInstance(stand_in);
-    }
+    for (int k = 0; k < missing; ++k)
+        results::post([] {
+            gain stand_in;
+            stand_in.gold_on_kill = 0;
+            services::flow().gainInstance(stand_in);
+        });
 }
 
 void ram::kill() {

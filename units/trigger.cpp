@@ -1,6 +1,6 @@
 #include "units/trigger.hpp"
 
-#include "contracts/services.hpp"
+#include "contracts/results.hpp"
 #include "engine/core/object.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/time/random.hpp"
@@ -14,11 +14,11 @@ void trigger::act() {
     effect_mixer2.apply();
     if (mode == mixer_mode::all) {
         for (const auto& name : play_audio)
-            if (!name.empty()) services::sound().play(name);
+            if (!name.empty()) results::sound(name);
     } else if (!play_audio.empty()) {
         const auto& name = play_audio[static_cast<std::size_t>(
             engine::random::range(0, static_cast<int>(play_audio.size())))];
-        if (!name.empty()) services::sound().play(name);
+        if (!name.empty()) results::sound(name);
     }
     // Copies: a receiver may destroy things, this trigger included, while it is told.
     auto targets = call;

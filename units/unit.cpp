@@ -5,7 +5,7 @@
 
 #include "contracts/data.hpp"
 #include "contracts/info.hpp"
-#include "contracts/services.hpp"
+#include "contracts/results.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/collider.hpp"
@@ -143,7 +143,7 @@ void unit::kill() {
     is_killed = true;
     if (!kill_audio.empty()) {
         int pick = engine::random::range(0, static_cast<int>(kill_audio.size()));
-        services::sound().play(kill_audio[static_cast<std::size_t>(pick)]);
+        results::sound(kill_audio[static_cast<std::size_t>(pick)]);
     }
     if (engine::object* b = bar.get(); b && !b->destroyed()) b->owner_scene().destroy(*b);
 }

@@ -8,7 +8,7 @@
 #include "contracts/feel.hpp"
 #include "contracts/info.hpp"
 #include "contracts/perom.hpp"
-#include "contracts/services.hpp"
+#include "contracts/results.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/core/object.hpp"
@@ -194,8 +194,8 @@ void arrow::trigger(game::trigger& c) {
     if (u) {
         if (strike_) {
             const std::string& first = info::i().ability(ability).unit_sound;
-            if (!first.empty()) services::sound().play(first);
-            services::sound().play("strikeSound");
+            if (!first.empty()) results::sound(first);
+            results::sound("strikeSound");
         }
         for (auto& s : strikes)
             if (s.get() == u) return;
@@ -224,7 +224,9 @@ void arrow::trigger(game::trigger& c) {
             if (parent && parent->parent() && parent->parent()->name() == "shape2") d *= 1.5f;
         }
         u->take_damage(d);
-        if (players) feel::note({feel_note::kind::hit, tip_position(), d, head});
+        if (players)
+            results::post(
+                [n = feel_note{feel_note::kind::hit, tip_position(), d, head}] { feel::note(n); });
     }
 
     if (hit->name() == "#land")
@@ -275,8 +277,8 @@ void arrow::create_spell(engine::object& at) {
 void arrow::impact_sound(const engine::object& struck) {
     if (playedSounds) return;
     const ability_info& ab = info::i().ability(ability);
-    for (const auto& s : ab.ground_sounds) services::sound().play(s);
-    if (!ab.listed) services::sound().play(hit_sound::of(struck, "arrow_hit1"));
+    for (const auto& s : ab.ground_sounds) results::sound(s);
+    if (!ab.listed) results::sound(hit_sound::of(struck, "arrow_hit1"));
     playedSounds = true;
 }
 

@@ -110,6 +110,11 @@ public:
     int joint_count() const;
     int contact_count() const;
 
+    // Whether a physics world is telling contacts to their listeners on this thread right
+    // now: what a contact causes beyond the bodies that met (a death handed to the game, a
+    // sound, a screen, a saved value) waits until it has told them all.
+    static bool telling_contacts();
+
     void fixed_step(scene& s) override;
     void after_update(scene& s) override;
 

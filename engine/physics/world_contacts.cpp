@@ -159,9 +159,16 @@ bool still_valid(const contact_event& e) {
 
 }  // namespace
 
+namespace {
+// How many worlds are telling contacts on this thread (one, unless a listener steps another
+// scene).
+thread_local int worlds_telling = 0;
+}  // namespace
+
 void world_state::deliver() {
     if (delivering) return;
     delivering = true;
+    ++worlds_telling;
     // Listeners may destroy, disable and create things; new exits land at the end and are
     // told in the same pass.
     for (std::size_t i = 0; i < events.size(); ++i) {
@@ -171,6 +178,7 @@ void world_state::deliver() {
         if (still_valid(e)) deliver_side(e, false);
     }
     events.clear();
+    --worlds_telling;
     delivering = false;
 }
 
@@ -241,3 +249,7 @@ void world_state::deliver_side(const contact_event& e, bool a_side) {
 }
 
 }  // namespace engine::physics_detail
+
+namespace engine {
+bool physics_world::telling_contacts() { return physics_detail::worlds_telling > 0; }
+}  // namespace engine

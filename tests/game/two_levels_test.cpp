@@ -1,10 +1,7 @@
 // Levels played one after the other in one process, each started and torn down as the program
 // does it: whatever the order, the second level finds nothing of the first.
-#include "ads/ad_host.hpp"
-#include "engine/audio/audio.hpp"
-#include "engine/input/input_system.hpp"
-#include "engine/physics/physics_world.hpp"
 #include "game_fixture.hpp"
+#include "shipped_level.hpp"
 #include "units/unit.hpp"
 
 namespace game_test {
@@ -14,57 +11,19 @@ using game::king;
 
 enum class ending { win, loss };
 
-class two_levels : public ::testing::Test {
+class two_levels : public shipped_game {
 protected:
-    void SetUp() override {
-        register_test_kinds();
-        previous_root_ = engine::assets::root();
-        engine::assets::set_root(std::filesystem::path(ARROWKEEP_SOURCE_DIR) / "assets");
-        engine::assets::clear_cache();
-        engine::audio::use_silent_backend();
-        game::services::reset();
-        game::install_services();
-    }
-    void TearDown() override {
-        reset_statics();
-        engine::prefs::global().close();
-        engine::assets::set_root(previous_root_);
-        engine::assets::clear_cache();
-    }
-
     // Level 1 of the authored game with the built-in player, to its result. For a loss the
     // guard dies a few seconds in, with arrows already in the air and enemies on the field.
     json play(ending end) {
-        game::static_state::reset_all();
-        engine::prefs::global().close();  // nothing saved by one level reaches the next
-        engine::random::seed(7);
-        game::use_offline_ads(false);
-        json out;
-        {
-            engine::input_system input(engine::input_source::scripted);
-            engine::scene world;
-            engine::physics_world physics(world);
-            world.add_system(input);
-            EXPECT_TRUE(engine::assets::load_scene("scenes/main", world));
-            std::string error;
-            game::boot_options options;
-            options.level = 1;
-            options.autoplay = 0.8f;
-            EXPECT_TRUE(game::boot(world, options, error)) << error;
-            for (int frame = 0; frame < 60 * 120 && !game::finished(); ++frame) {
-                world.step(1.0 / 60);
-                if (end == ending::loss && frame == 60 * 6)
-                    if (auto* guard = dynamic_cast<game::unit*>(king::currentGuard.get()))
-                        guard->kill();
-            }
-            EXPECT_TRUE(game::finished());
-            game::report(out);
-        }
+        json out = play_shipped_level(1, 0.8f, 7, [end](int frame) {
+            if (end == ending::loss && frame == 60 * 6)
+                if (auto* guard = dynamic_cast<game::unit*>(king::currentGuard.get()))
+                    guard->kill();
+        });
         game::static_state::reset_all();
         return out;
     }
-
-    std::filesystem::path previous_root_;
 };
 
 TEST_F(two_levels, a_win_and_a_loss_in_either_order_leave_nothing_to_the_next) {

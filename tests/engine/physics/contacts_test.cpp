@@ -188,5 +188,36 @@ TEST_F(contact_test, removing_a_body_inside_a_callback_lets_its_colliders_fall_b
     EXPECT_EQ(crate.position().y, y);
 }
 
+TEST_F(contact_test, the_world_says_it_tells_contacts_only_while_it_tells_them) {
+    // Both kinds of contact, told to listeners on either side, see the mark; the fixed update
+    // before the step, the frame after it and the code around the step do not.
+    struct watcher : behaviour, contact_listener {
+        std::vector<bool> inside, outside;
+        void on_collision_enter(const collision&) override {
+            inside.push_back(physics_world::telling_contacts());
+        }
+        void on_trigger_enter(collider&) override {
+            inside.push_back(physics_world::telling_contacts());
+        }
+        void on_fixed_update() override { outside.push_back(physics_world::telling_contacts()); }
+        void on_update() override { outside.push_back(physics_world::telling_contacts()); }
+    };
+    object& floor = ground(0);
+    auto& floor_ears = floor.add_component<watcher>();
+    object& crate = box_body({0, 1});
+    auto& crate_ears = crate.add_component<watcher>();
+    object& zone = box_body_in(s, "zone", {0, 0.5f}, {3, 0.5f}, 0, body_type::kinematic, true);
+    auto& zone_ears = zone.add_component<watcher>();
+    EXPECT_FALSE(physics_world::telling_contacts());
+    run(1);
+    EXPECT_FALSE(physics_world::telling_contacts());
+    for (watcher* w : {&floor_ears, &crate_ears, &zone_ears}) {
+        EXPECT_FALSE(w->inside.empty());
+        for (bool b : w->inside) EXPECT_TRUE(b);
+        EXPECT_FALSE(w->outside.empty());
+        for (bool b : w->outside) EXPECT_FALSE(b);
+    }
+}
+
 }  // namespace
 }  // namespace physics_test
