@@ -1,10 +1,9 @@
 #include "contracts/extensions.hpp"
 
-#include <stdexcept>
-
 #include "engine/core/component.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/core/object.hpp"
+#include "engine/log/check.hpp"
 
 namespace game {
 
@@ -14,14 +13,14 @@ engine::vec3 EXTENSIONS::getLocalComplex(const engine::object& t) {
 }
 
 engine::object* EXTENSIONS::setLocalComplex(engine::object* t, engine::vec3 complex) {
-    if (!t) throw std::invalid_argument("setLocalComplex of a missing object");
+    if (!ARROWKEEP_CHECK(t, "setLocalComplex of a missing object")) return nullptr;
     t->set_local_rotation(complex.z);
     t->set_local_position(engine::vec3{complex.x, complex.y, 0});
     return t;
 }
 
 void EXTENSIONS::changeLayer(engine::object* o, int layer) {
-    if (!o) throw std::invalid_argument("changeLayer of a missing object");
+    if (!ARROWKEEP_CHECK(o, "changeLayer of a missing object")) return;
     o->set_layer(layer);
     for (int i = 0; i < o->child_count(); ++i) changeLayer(o->child(i), layer);
 }

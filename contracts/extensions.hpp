@@ -16,7 +16,8 @@ bool is_player_arrow(const engine::component& arrow);
 
 struct EXTENSIONS {
     static engine::vec3 getLocalComplex(const engine::object& t);
-    // Throws std::invalid_argument for a missing object.
+    // A missing object is a programming error: it fails a check, and a build that carries on
+    // gets nullptr back (setLocalComplex) or nothing changed (changeLayer).
     static engine::object* setLocalComplex(engine::object* t, engine::vec3 complex);
     static void changeLayer(engine::object* o, int layer);
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <stdexcept>
 
 #include "contracts/data.hpp"
 #include "contracts/extensions.hpp"
@@ -12,6 +11,7 @@
 #include "engine/core/layers.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/log/check.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/hinge_joint.hpp"
@@ -75,7 +75,8 @@ engine::object* man::operator[](int index) const {
 engine::object* man::operator[](part_name p) const {
     if (p == part_name::none) return nullptr;
     if (p == part_name::ROOT) return root();
-    if (p == part_name::ALL) throw std::invalid_argument("ALL is not a single body part");
+    if (!ARROWKEEP_CHECK_AT(p != part_name::ALL, "ALL is not a single body part", &owner()))
+        return nullptr;
     return (*this)[static_cast<int>(p)];
 }
 

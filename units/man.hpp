@@ -103,8 +103,8 @@ public:
     // reachable through their own index type (m[unit_prop::speed]).
     engine::object* operator[](int index) const;
     engine::object* operator[](int index) { return std::as_const(*this)[index]; }
-    // none gives nullptr, ROOT the root, the parts their slot. ALL is not a part: it throws
-    // std::invalid_argument.
+    // none gives nullptr, ROOT the root, the parts their slot. ALL is not a part: asking for
+    // it fails a check, and a build that carries on gets nullptr.
     engine::object* operator[](part_name p) const;
     engine::object* operator[](part_name p) { return std::as_const(*this)[p]; }
     using unit_with_props::operator[];

@@ -1,6 +1,4 @@
 // The geometry every part measures the world with, and the pose and layer helpers.
-#include <stdexcept>
-
 #include "contracts/extensions.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/log/log.hpp"
@@ -8,6 +6,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/ui/ui_canvas.hpp"
 #include "game_fixture.hpp"
+#include "support/counted_checks.hpp"
 
 namespace game_test {
 namespace {
@@ -154,14 +153,18 @@ TEST_F(geometry, loading_progress_counts_towards_the_end_of_the_reload) {
     EXPECT_FLOAT_EQ(info::get_loading_progress_current(now - 1, 1), 2);  // not clamped
 }
 
-TEST_F(geometry, a_pose_complex_round_trips_and_missing_objects_raise) {
+TEST_F(geometry, a_pose_complex_round_trips_and_missing_objects_fail_a_check) {
     engine::object& t = scene->create("arm");
     t.set_local_position(vec3{1, 1, 5});
     EXPECT_EQ(game::EXTENSIONS::setLocalComplex(&t, {2, 3, 30}), &t);
     EXPECT_EQ(t.local_position(), (vec3{2, 3, 0}));
     EXPECT_EQ(game::EXTENSIONS::getLocalComplex(t), (vec3{2, 3, 30}));
-    EXPECT_THROW(game::EXTENSIONS::setLocalComplex(nullptr, {}), std::invalid_argument);
-    EXPECT_THROW(game::EXTENSIONS::changeLayer(nullptr, 3), std::invalid_argument);
+    test_support::counted_checks checks;
+    EXPECT_EQ(game::EXTENSIONS::setLocalComplex(nullptr, {}), nullptr);
+    game::EXTENSIONS::changeLayer(nullptr, 3);
+    ASSERT_EQ(checks.seen().size(), 2u) << checks.all();
+    EXPECT_NE(checks.seen()[0].find("setLocalComplex of a missing object"), std::string::npos);
+    EXPECT_NE(checks.seen()[1].find("changeLayer of a missing object"), std::string::npos);
 }
 
 TEST_F(geometry, change_layer_reaches_every_descendant) {

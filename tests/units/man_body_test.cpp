@@ -1,9 +1,8 @@
 // The stickman's body: its parts, bodies and joints, colours and the wings' float.
-#include <stdexcept>
-
 #include "contracts/meta.hpp"
 #include "engine/physics/hinge_joint.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "support/counted_checks.hpp"
 #include "unit_fixture.hpp"
 
 namespace units_test {
@@ -36,7 +35,12 @@ TEST_F(man_body, the_parts_are_found_by_the_child_layout) {
     EXPECT_EQ(m[part_name::ROOT], r);
     EXPECT_EQ(m[part_name::legsad1], m.legsad1());
     EXPECT_EQ(m[13], nullptr);
-    EXPECT_THROW(m[part_name::ALL], std::invalid_argument);
+    {
+        test_support::counted_checks checks;
+        EXPECT_EQ(m[part_name::ALL], nullptr);
+        ASSERT_EQ(checks.seen().size(), 1u);
+        EXPECT_NE(checks.seen()[0].find("ALL is not a single body part"), std::string::npos);
+    }
     EXPECT_EQ(m[2], m.arm1()) << "a number names a part";
     EXPECT_FLOAT_EQ(m[unit_prop::speed], 1) << "the factors keep their own index";
 }
