@@ -23,7 +23,7 @@
 #include "engine/log/log.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/display.hpp"
-#include "engine/render/register.hpp"
+#include "engine/media/register.hpp"
 #include "engine/store/prefs.hpp"
 #include "engine/time/random.hpp"
 #include "program/program.hpp"

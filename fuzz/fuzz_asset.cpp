@@ -14,7 +14,7 @@
 #include "contracts/asset_source.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/log/log.hpp"
-#include "engine/render/register.hpp"
+#include "engine/media/register.hpp"
 #include "program/program.hpp"
 
 namespace {

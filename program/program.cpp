@@ -19,7 +19,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/physics.hpp"
-#include "engine/render/register.hpp"
+#include "engine/media/register.hpp"
 #include "game/asset_checks.hpp"
 #include "game/autoplay.hpp"
 #include "game/camera_controls.hpp"

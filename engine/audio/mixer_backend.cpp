@@ -10,7 +10,7 @@
 #include "engine/audio/backend.hpp"
 #include "engine/audio/sound.hpp"
 #include "engine/log/log.hpp"
-#include "engine/render/late_libraries.hpp"
+#include "engine/platform/late_libraries.hpp"
 
 namespace engine::audio {
 namespace {

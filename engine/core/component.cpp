@@ -42,7 +42,7 @@ routine_handle component::start_routine(routine r) {
         return {};
     }
     scene& s = owner_scene();
-    return routine_handle(s.routines().start(this, std::move(r), s.clock().now()));
+    return routine_handle(s.routines().start(&routines_, std::move(r), s.clock().now()));
 }
 
 void component::stop_routine(const routine_handle& r) { r.stop(); }
@@ -52,8 +52,4 @@ void component::stop_all_routines() {
     for (auto id : ids) routine_handle(id).stop();
 }
 
-}  // namespace engine
-
-namespace engine {
-std::vector<std::uint64_t>& routine_owner_access::list(component& c) { return c.routines_; }
 }  // namespace engine

@@ -75,7 +75,6 @@ private:
     friend class scene;
     friend struct component_access;
     friend struct prefab_access;
-    friend struct routine_owner_access;
     friend detail::slot_id detail::slot_of(const component*);
 
     object* owner_ = nullptr;
@@ -109,10 +108,6 @@ constexpr unsigned callbacks_of() {
         bits |= calls_fixed_update;
     return bits;
 }
-
-struct routine_owner_access {
-    static std::vector<std::uint64_t>& list(component& c);
-};
 
 struct component_access {
     static void set_callbacks(component& c, unsigned bits) { c.callbacks_ = bits; }

@@ -23,6 +23,12 @@ std::string describe_component(const component* c) {
     return true;
 }();
 
+// Points the game clock's readers at the current scene's clock.
+[[maybe_unused]] const bool clock_source_set = [] {
+    time::set_source([]() -> game_clock* { return current_scene ? &current_scene->clock() : nullptr; });
+    return true;
+}();
+
 // Objects of the subtree under `top` whose activity follows `top` (inactive branches keep
 // theirs), in hierarchy order.
 void collect_following(object& top, std::vector<handle<object>>& out) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/core/context.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/input/input_events.hpp"
+#include "engine/input/touch_router.hpp"
 
 namespace engine::input {
 namespace {
@@ -18,10 +20,13 @@ struct state {
     std::uint64_t frames = 0;
 };
 
-state& get() {
-    static state s;
-    return s;
-}
+// The touch record and the script of the engine context.
+state& get() { return context::current().part<state>(); }
+
+// Kept apart from the state, which a new input system starts afresh.
+struct routing {
+    touch_router* router = nullptr;
+};
 
 touch* find_mutable(int id) {
     for (auto& t : get().touches)
@@ -48,6 +53,9 @@ void push(detail::event::kind k, vec2 p, int finger, bool canvas) {
 }
 
 }  // namespace
+
+void set_router(touch_router* r) { context::current().part<routing>().router = r; }
+touch_router* router() { return context::current().part<routing>().router; }
 
 int touch_count() { return static_cast<int>(get().touches.size()); }
 const touch& get_touch(int index) { return get().touches.at(static_cast<std::size_t>(index)); }

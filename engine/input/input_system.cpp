@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <map>
 
+#include "engine/core/context.hpp"
 #include "engine/input/input_events.hpp"
+#include "engine/input/touch_router.hpp"
 #include "engine/log/log.hpp"
 #include "engine/render/screen.hpp"
-#include "engine/ui/ui_canvas.hpp"
-#include "engine/ui/ui_router.hpp"
 
 namespace engine {
 namespace {
@@ -18,10 +18,10 @@ namespace {
 using input::detail::event;
 
 // SDL names fingers with large numbers and the mouse apart; the game sees small ids.
-std::map<std::int64_t, int>& finger_ids() {
-    static std::map<std::int64_t, int> ids;
-    return ids;
-}
+struct fingers {
+    std::map<std::int64_t, int> ids;
+};
+std::map<std::int64_t, int>& finger_ids() { return context::current().part<fingers>().ids; }
 constexpr std::int64_t mouse_key = -1;
 
 int id_for(std::int64_t key) {
@@ -163,7 +163,7 @@ bool poll_sdl(std::vector<event>& out) {
 input_system::input_system(input_source source) : source_(source) {
     input::detail::reset();
     finger_ids().clear();
-    reset_ui_routing();
+    if (touch_router* r = input::router()) r->reset();
     if (source_ == input_source::sdl) {
         if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0)
             sdl_started_ = true;
@@ -178,8 +178,9 @@ input_system::~input_system() {
 
 void input_system::frame_begin(scene& s) {
     std::vector<event> events = input::detail::take_script();
-    float scale = screen::canvas_scale();
-    if (auto canvases = ui_canvas::sorted(s); !canvases.empty()) scale = canvases.front()->scale();
+    touch_router* router = input::router();
+    float scale = router ? router->canvas_scale(s) : 0;
+    if (scale <= 0) scale = screen::canvas_scale();
     for (auto& e : events)
         if (e.canvas) {
             e.position = e.position * scale;
@@ -187,7 +188,7 @@ void input_system::frame_begin(scene& s) {
         }
     if (sdl_started_ && !poll_sdl(events)) quit_ = true;
     input::detail::begin_frame(std::move(events), &s);
-    route_touches(s, input::detail::record());
+    if (router) router->route(s, input::detail::record());
 }
 
 }  // namespace engine

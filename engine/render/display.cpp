@@ -9,14 +9,14 @@
 #include <cstdlib>
 
 #include "engine/log/log.hpp"
+#include "engine/platform/late_libraries.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/drawable.hpp"
-#include "engine/render/late_libraries.hpp"
+#include "engine/render/overlay.hpp"
 #include "engine/render/renderer_choice.hpp"
 #include "engine/render/screen.hpp"
 #include "engine/render/sdl_textures.hpp"
 #include "engine/render/soft_raster.hpp"
-#include "engine/ui/ui_draw.hpp"
 
 namespace engine {
 namespace {
@@ -284,7 +284,7 @@ void display::render(scene& s) {
         d->warned_no_camera = true;
         log::warning("the scene has no enabled camera; only its UI is drawn");
     }
-    draw_canvases(s, p);
+    overlays::draw_all(s, p);
     d->stats.build_seconds = seconds_since(start);
     d->stats.batches = static_cast<int>(p.batches().size());
     d->stats.vertices = static_cast<int>(p.vertices().size());

@@ -9,7 +9,7 @@
 
 #include "engine/assets/assets.hpp"
 #include "engine/log/log.hpp"
-#include "engine/render/late_libraries.hpp"
+#include "engine/platform/late_libraries.hpp"
 
 namespace engine {
 namespace {

@@ -1,8 +1,7 @@
 #include "engine/time/clock.hpp"
 
 #include <algorithm>
-
-#include "engine/core/scene.hpp"
+#include <atomic>
 
 namespace engine {
 
@@ -38,11 +37,15 @@ const game_clock& fallback() {
     static game_clock c;
     return c;
 }
+// Always the same function once set: which clock it finds is the scene's business.
+std::atomic<clock_source> source{nullptr};
 game_clock* current_clock() {
-    scene* s = scene::current();
-    return s ? &s->clock() : nullptr;
+    clock_source f = source.load(std::memory_order_acquire);
+    return f ? f() : nullptr;
 }
 }  // namespace
+
+void set_source(clock_source s) { source.store(s, std::memory_order_release); }
 
 const game_clock& get() {
     game_clock* c = current_clock();

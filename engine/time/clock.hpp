@@ -46,6 +46,11 @@ private:
 
 // The clock of the current scene; game code reads time through these.
 namespace time {
+// Where these find the clock to read: the scene points them at the current scene's (the
+// clock knows nothing of scenes). With no source, or no clock from it, they read a clock at
+// rest.
+using clock_source = game_clock* (*)();
+void set_source(clock_source s);
 const game_clock& get();
 double now();
 double delta();

@@ -1,5 +1,6 @@
-#include "engine/core/component.hpp"
 #include "engine/time/routine_scheduler.hpp"
+
+#include <algorithm>
 
 namespace engine {
 namespace {
@@ -35,7 +36,7 @@ routine_scheduler::~routine_scheduler() {
     }
 }
 
-std::uint64_t routine_scheduler::start(component* owner, routine r, double now) {
+std::uint64_t routine_scheduler::start(std::vector<std::uint64_t>* owner, routine r, double now) {
     now_ = now;
     auto h = r.release();
     if (!h) return 0;
@@ -44,7 +45,7 @@ std::uint64_t routine_scheduler::start(component* owner, routine r, double now) 
     h.promise().scheduler = this;
     entries_[id] = entry{h, owner};
     owners()[id] = this;
-    if (owner) routine_owner_access::list(*owner).push_back(id);
+    if (owner) owner->push_back(id);
     resume(id);
     return running(id) ? id : 0;
 }
@@ -83,8 +84,7 @@ void routine_scheduler::resume(std::uint64_t id) {
 
 void routine_scheduler::detach_owner(entry& e, std::uint64_t id) {
     if (!e.owner) return;
-    auto& list = routine_owner_access::list(*e.owner);
-    std::erase(list, id);
+    std::erase(*e.owner, id);
     e.owner = nullptr;
 }
 

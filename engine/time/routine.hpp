@@ -11,7 +11,6 @@
 
 namespace engine {
 
-class component;
 class routine_scheduler;
 
 enum class wait_kind { none, frame, fixed_step, seconds };

@@ -16,8 +16,10 @@ public:
     routine_scheduler(const routine_scheduler&) = delete;
     routine_scheduler& operator=(const routine_scheduler&) = delete;
 
-    // Takes the routine over, runs it to its first wait and returns its id.
-    std::uint64_t start(component* owner, routine r, double now);
+    // Takes the routine over, runs it to its first wait and returns its id. `owner` is the
+    // list of routine ids its owner keeps (null for none): the id is in it while the routine
+    // runs.
+    std::uint64_t start(std::vector<std::uint64_t>* owner, routine r, double now);
     void stop(std::uint64_t id);
     bool running(std::uint64_t id) const { return entries_.count(id) != 0; }
     std::size_t count() const { return entries_.size(); }
@@ -31,7 +33,7 @@ private:
     friend struct routine_wait;
     struct entry {
         routine::handle_type h;
-        component* owner = nullptr;
+        std::vector<std::uint64_t>* owner = nullptr;
         wait_kind waiting = wait_kind::none;
         double wake = 0;
         bool running = false;

@@ -2,15 +2,26 @@
 
 #include <algorithm>
 
+#include "engine/core/context.hpp"
 #include "engine/core/object.hpp"
+#include "engine/input/touch_router.hpp"
+#include "engine/render/overlay.hpp"
+#include "engine/ui/ui_draw.hpp"
 #include "engine/ui/ui_rect.hpp"
+#include "engine/ui/ui_router.hpp"
 
 namespace engine {
 namespace {
-std::vector<ui_canvas*>& live() {
-    static std::vector<ui_canvas*> list;
-    return list;
-}
+// The enabled canvases of the engine context, oldest first. Made with the context's first
+// canvas, which is when the UI starts drawing over the world and taking touches.
+struct canvases {
+    std::vector<ui_canvas*> live;
+    canvases() {
+        overlays::add(&draw_canvases);
+        input::set_router(&ui_touch_router());
+    }
+};
+std::vector<ui_canvas*>& live() { return context::current().part<canvases>().live; }
 }  // namespace
 
 float ui_canvas::scale() const { return screen::canvas_scale(reference_resolution, match_height); }

@@ -1,5 +1,5 @@
 #include "engine/core/registry.hpp"
-#include "engine/render/register.hpp"
+#include "engine/ui/ui_register.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_canvas.hpp"
 #include "engine/ui/ui_image.hpp"

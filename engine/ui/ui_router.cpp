@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/context.hpp"
 #include "engine/core/object.hpp"
 #include "engine/ui/ui_canvas.hpp"
 #include "engine/ui/ui_element.hpp"
@@ -15,10 +16,11 @@ struct capture {
     handle<ui_element> target;
 };
 
-std::map<int, capture>& captures() {
-    static std::map<int, capture> m;
-    return m;
-}
+// The captures of the engine context, by touch id.
+struct capture_map {
+    std::map<int, capture> by_touch;
+};
+std::map<int, capture>& captures() { return context::current().part<capture_map>().by_touch; }
 
 float scale_of(const ui_element& e) {
     const ui_canvas* c = e.owner().get_component_in_parent<ui_canvas>();
@@ -134,5 +136,23 @@ void route_touches(const scene& s, std::vector<touch>& touches) {
 }
 
 void reset_ui_routing() { captures().clear(); }
+
+namespace {
+// Holds nothing of its own: what it routes by is the context's.
+class canvas_router final : public touch_router {
+public:
+    float canvas_scale(const scene& s) const override {
+        auto canvases = ui_canvas::sorted(s);
+        return canvases.empty() ? 0 : canvases.front()->scale();
+    }
+    void route(const scene& s, std::vector<touch>& touches) override { route_touches(s, touches); }
+    void reset() override { reset_ui_routing(); }
+};
+}  // namespace
+
+touch_router& ui_touch_router() {
+    static canvas_router r;
+    return r;
+}
 
 }  // namespace engine

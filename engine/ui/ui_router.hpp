@@ -8,6 +8,7 @@
 
 #include "engine/core/math.hpp"
 #include "engine/input/touch.hpp"
+#include "engine/input/touch_router.hpp"
 
 namespace engine {
 
@@ -20,5 +21,7 @@ ui_element* hit_test(const scene& s, vec2 screen, bool* blocked = nullptr);
 void route_touches(const scene& s, std::vector<touch>& touches);
 // Forgets every capture (a new input system starts clean).
 void reset_ui_routing();
+// The UI's router for the input system (installed with the first canvas of a context).
+touch_router& ui_touch_router();
 
 }  // namespace engine

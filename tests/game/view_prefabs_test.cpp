@@ -14,7 +14,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
 #include "engine/render/camera.hpp"
-#include "engine/render/register.hpp"
+#include "engine/media/register.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/ui/ui_canvas.hpp"
 #include "engine/ui/ui_rect.hpp"

@@ -20,7 +20,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
 #include "engine/physics/physics.hpp"
-#include "engine/render/register.hpp"
+#include "engine/media/register.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/time/random.hpp"

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "engine/anim/register_anim.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/log/log.hpp"
 #include "engine/render/lightning_bolt.hpp"
@@ -17,6 +18,7 @@
 #include "engine/render/world_text.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_joystick.hpp"
+#include "engine/ui/ui_register.hpp"
 #include "engine/ui/ui_scroll_view.hpp"
 #include "render_fixture.hpp"
 

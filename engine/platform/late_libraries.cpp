@@ -1,4 +1,4 @@
-#include "engine/render/late_libraries.hpp"
+#include "engine/platform/late_libraries.hpp"
 
 #include <SDL.h>
 

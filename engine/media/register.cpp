@@ -1,4 +1,9 @@
+#include "engine/media/register.hpp"
+
+#include "engine/anim/register_anim.hpp"
+#include "engine/audio/register_audio.hpp"
 #include "engine/render/register.hpp"
+#include "engine/ui/ui_register.hpp"
 
 namespace engine {
 

@@ -1,0 +1,2 @@
+#include "engine/a/a.hpp"
+#include "engine/c/c.hpp"
