@@ -8,6 +8,7 @@
 
 #include "engine/anim/alpha_target.hpp"
 #include "engine/assets/json_read.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/object.hpp"
 
 namespace engine {
@@ -309,9 +310,16 @@ void clip::sample(object& root, float time) const {
         if (object* target = root.find(c.path)) write_property(*target, c.property, c.sample(time));
 }
 
+namespace {
+// The engine context's clips, keyed by file, so a test that points the asset root elsewhere
+// never sees a stale clip.
+struct clip_cache {
+    std::map<std::string, std::shared_ptr<const clip>, std::less<>> by_file;
+};
+}  // namespace
+
 std::shared_ptr<const clip> clip::load(std::string_view path) {
-    // Keyed by file, so a test that points the asset root elsewhere never sees a stale clip.
-    static auto* cache = new std::map<std::string, std::shared_ptr<const clip>, std::less<>>();
+    auto* cache = &context::current().part<clip_cache>().by_file;
     std::string key = assets::file_of(path).string();
     if (auto it = cache->find(key); it != cache->end()) return it->second;
     std::shared_ptr<const clip> result;

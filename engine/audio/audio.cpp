@@ -50,9 +50,12 @@ void finish_opening(bool install) {
 
 }  // namespace
 
+// One count for the process, as the backend is the process's (see slot()): a stamp never
+// comes back while a voice of an earlier backend may still be held. The device thread takes
+// one for the backend it opens.
 std::uint32_t next_stamp() {
-    static std::uint32_t stamp = 0;
-    return ++stamp;
+    static std::atomic<std::uint32_t> stamp{0};
+    return stamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 backend& current() {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/json_read.hpp"
+#include "engine/core/context.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/audio/sound_read.hpp"
 #include "engine/core/math.hpp"
@@ -214,10 +215,14 @@ std::shared_ptr<const sound_clip> sound_clip::make(std::string path, const sound
 
 namespace {
 
+// The engine context's clips, keyed by file and rate: opening the device may change the rate
+// clips are rendered at. The device's own copies go by the clip they were made from.
+struct clip_cache {
+    std::map<std::string, std::shared_ptr<const sound_clip>, std::less<>> by_key;
+};
+
 std::shared_ptr<const sound_clip> load_clip(std::string_view path, bool render) {
-    // Keyed by file and rate: opening the device may change the rate clips are rendered at.
-    static auto* cache =
-        new std::map<std::string, std::shared_ptr<const sound_clip>, std::less<>>();
+    auto* cache = &context::current().part<clip_cache>().by_key;
     int rate = audio::sample_rate();
     std::string key =
         assets::file_of(path).string() + (render ? "@" : "@outline@") + std::to_string(rate);

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/context.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/scene.hpp"
 
 namespace engine {
 namespace {
-// Enabled cameras, oldest first.
-std::vector<camera*>& live_cameras() {
-    static std::vector<camera*> list;
-    return list;
-}
+// The enabled cameras of the engine context, oldest first.
+struct cameras {
+    std::vector<camera*> live;
+};
+std::vector<camera*>& live_cameras() { return context::current().part<cameras>().live; }
 }  // namespace
 
 void camera::on_enable() { live_cameras().push_back(this); }

@@ -1,21 +1,26 @@
 #include "engine/render/drawable.hpp"
 
 #include <algorithm>
+#include <atomic>
 
+#include "engine/core/context.hpp"
 #include "engine/core/object.hpp"
 #include "engine/render/sorting_layers.hpp"
 
 namespace engine {
 namespace {
-std::uint64_t next_creation = 0;
+// Orders drawables made at the same layer and order. Only its order counts, so one count
+// serves the whole process; drawables are also made by the thread that builds a scene ahead.
+std::atomic<std::uint64_t> next_creation{0};
 
-std::vector<drawable*>& live_list() {
-    static std::vector<drawable*> list;
-    return list;
-}
+// The enabled drawables of the engine context.
+struct drawables {
+    std::vector<drawable*> live;
+};
+std::vector<drawable*>& live_list() { return context::current().part<drawables>().live; }
 }  // namespace
 
-drawable::drawable() : creation_(++next_creation) {}
+drawable::drawable() : creation_(next_creation.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
 int drawable::layer_index() const {
     if (cached_version_ != sorting_layers::version() || cached_name_ != sorting_layer) {

@@ -7,6 +7,7 @@
 #include "engine/render/line.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/register.hpp"
+#include "engine/render/screen.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/world_text.hpp"
 
@@ -50,6 +51,9 @@ type_builder<T>& sorting(type_builder<T>& b) {
 }  // namespace
 
 void register_render_components() {
+    // A window opens while the first scene is built ahead, when this thread may make no part
+    // of the engine context: the screen's part is made here, before.
+    (void)screen::size();
     auto& r = component_registry::get();
     r.add<camera>("camera")
         .field("half_height", &camera::half_height)

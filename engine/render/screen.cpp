@@ -1,26 +1,37 @@
 #include "engine/render/screen.hpp"
 
+#include "engine/core/context.hpp"
+
 namespace engine::screen {
 namespace {
-int screen_width = 1280;
-int screen_height = 720;
+// The engine context's screen.
+struct extent {
+    int width = 1280;
+    int height = 720;
+};
+extent& get() { return context::current().part<extent>(); }
 }  // namespace
 
-int width() { return screen_width; }
-int height() { return screen_height; }
-vec2 size() { return {static_cast<float>(screen_width), static_cast<float>(screen_height)}; }
+int width() { return get().width; }
+int height() { return get().height; }
+vec2 size() {
+    const extent& e = get();
+    return {static_cast<float>(e.width), static_cast<float>(e.height)};
+}
 
 void set_size(int w, int h) {
     if (w > 0 && h > 0) {
-        screen_width = w;
-        screen_height = h;
+        extent& e = get();
+        e.width = w;
+        e.height = h;
     }
 }
 
 float canvas_scale(vec2 reference, float match_height) {
     if (reference.x <= 0 || reference.y <= 0) return 1;
-    float by_width = std::log2(static_cast<float>(screen_width) / reference.x);
-    float by_height = std::log2(static_cast<float>(screen_height) / reference.y);
+    const extent& e = get();
+    float by_width = std::log2(static_cast<float>(e.width) / reference.x);
+    float by_height = std::log2(static_cast<float>(e.height) / reference.y);
     return std::exp2(lerp(by_width, by_height, clamp01(match_height)));
 }
 

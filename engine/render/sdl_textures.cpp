@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/assets/assets.hpp"
+#include "engine/core/context.hpp"
 #include "engine/log/log.hpp"
 #include "engine/platform/late_libraries.hpp"
 
@@ -16,7 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool font_warning_given = false;
+// A missing font is told once a run, whatever displays come and go.
+struct font_warning {
+    bool given = false;
+};
 
 std::string text_key(const text_request& r) {
     return r.text + '\x1f' + std::to_string(r.pixel_size) + (r.bold ? "b" : "r") +
@@ -115,8 +119,8 @@ TTF_Font* sdl_textures::font(bool bold) {
         if (!regular.empty()) regular_ = TTF_OpenFont(regular.c_str(), 16);
         if (!heavy.empty() && heavy != regular) bold_ = TTF_OpenFont(heavy.c_str(), 16);
         if (!bold_) bold_ = regular_;
-        if (!regular_ && !font_warning_given) {
-            font_warning_given = true;
+        if (bool& given = context::current().part<font_warning>().given; !regular_ && !given) {
+            given = true;
             log::warning("no font found (looked for DejaVuSans.ttf); text is not drawn");
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/core/context.hpp"
 #include "engine/log/log.hpp"
 
 namespace engine::sorting_layers {
@@ -18,10 +19,8 @@ struct table {
     std::set<std::string, std::less<>> reported;
 };
 
-table& get() {
-    static table t;
-    return t;
-}
+// The engine context's table.
+table& get() { return context::current().part<table>(); }
 
 }  // namespace
 
