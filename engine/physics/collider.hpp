@@ -88,7 +88,6 @@ protected:
 private:
     friend struct physics_detail::world_state;
     friend class rigidbody;
-    friend class point_effector;
     friend class physics_world;
 
     bool live() const { return active_and_enabled() && !owner_gone(); }

@@ -53,15 +53,15 @@ void physics_world::set_iterations(int velocity, int position) {
 bool physics_world::holds_limits() const { return state_->hold_limits_on; }
 void physics_world::set_hold_limits(bool on) { state_->hold_limits_on = on; }
 
-bool physics_world::sheds_shapes_aloft() const { return state_->sheds_aloft; }
+bool physics_world::sheds_shapes_aloft() const { return state_->books.sheds_aloft; }
 void physics_world::set_sheds_shapes_aloft(bool on) {
-    state_->sheds_aloft = on;
+    state_->books.sheds_aloft = on;
     if (!on) state_->take_back_falls();
 }
 
-bool physics_world::sheds_unreached_shapes() const { return state_->sheds_unreached; }
+bool physics_world::sheds_unreached_shapes() const { return state_->books.sheds_unreached; }
 void physics_world::set_sheds_unreached_shapes(bool on) {
-    state_->sheds_unreached = on;
+    state_->books.sheds_unreached = on;
     if (!on) state_->take_back_unreached();
 }
 

@@ -122,7 +122,6 @@ private:
     friend class rigidbody;
     friend class collider;
     friend class hinge_joint;
-    friend class point_effector;
     friend struct physics_detail::world_state;
 
     void adopt_existing();

@@ -110,10 +110,10 @@ void rigidbody::release_body() {
 
 void rigidbody::world_lost() {
     clear_draw_pose();
-    parked_ = false;
-    shed_ = false;
-    away_unreached_ = false;
-    watch_proxy_ = -1;
+    marks_.parked = false;
+    marks_.shed = false;
+    marks_.away_unreached = false;
+    marks_.watch_proxy = -1;
     body_ = nullptr;
     world_ = nullptr;
     world_index_ = -1;
@@ -271,20 +271,20 @@ void rigidbody::set_angular_velocity(float degrees_per_second) {
 
 void rigidbody::pull(float by, std::uint32_t step) {
     if (!std::isfinite(by)) by = 0;
-    if (field_pull_step_ != step) field_pull_ = 0;
-    field_pull_ += by;
-    field_pull_step_ = step;
+    if (marks_.field_pull_step != step) marks_.field_pull = 0;
+    marks_.field_pull += by;
+    marks_.field_pull_step = step;
 }
 
 void rigidbody::add_force(vec2 f) {
-    if (shed_) world_state::of(*world_).take_back(*this);  // a push of unknown size
+    if (marks_.shed) world_state::of(*world_).take_back(*this);  // a push of unknown size
     if (!body_) return;
     body_->ApplyForceToCenter(to_b2(f), true);
     pull(f.length() / std::max(1e-4f, body_->GetMass()), world_state::of(*world_).step_count + 1);
 }
 
 void rigidbody::add_force_at(vec2 f, vec2 world_point) {
-    if (shed_) world_state::of(*world_).take_back(*this);  // a push of unknown size
+    if (marks_.shed) world_state::of(*world_).take_back(*this);  // a push of unknown size
     if (!body_) return;
     body_->ApplyForce(to_b2(f), to_b2(world_point), true);
     pull(f.length() / std::max(1e-4f, body_->GetMass()), world_state::of(*world_).step_count + 1);
@@ -307,7 +307,7 @@ void rigidbody::add_impulse_at(vec2 j, vec2 world_point) {
 }
 
 void rigidbody::add_torque(float t) {
-    if (shed_) world_state::of(*world_).take_back(*this);  // a push of unknown size
+    if (marks_.shed) world_state::of(*world_).take_back(*this);  // a push of unknown size
     if (body_) body_->ApplyTorque(t, true);
 }
 
@@ -337,7 +337,7 @@ void rigidbody::wake_up() {
 }
 
 void rigidbody::set_parks_when_asleep(bool on) {
-    parks_when_asleep_ = on;
+    marks_.parks_when_asleep = on;
     if (!on && body_) world_state::of(*world_).unpark(*this);
 }
 

@@ -18,6 +18,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
+#include "engine/physics/body_marks.hpp"
 
 class b2Body;
 struct b2MassData;
@@ -90,15 +91,17 @@ public:
     // still in the world and comes back whole, with its contacts and without contact
     // events, when anything wakes it (a push, a force field, game code placing it, the
     // ground under it moving or going away).
-    bool parks_when_asleep() const { return parks_when_asleep_; }
+    bool parks_when_asleep() const { return marks_.parks_when_asleep; }
     void set_parks_when_asleep(bool on);
-    bool parked() const { return parked_; }
+    bool parked() const { return marks_.parked; }
     // Such a body falling clear of everything it meets has its shapes out of the pair search
     // too, with its group; it falls as before and takes them back before it gets near.
     // So has a kinematic body (a living stickman's part) that no dynamic body meeting it
     // could touch in the next step: Box2D pairs it with nothing else (see
     // physics_world::set_sheds_unreached_shapes).
-    bool shapes_away() const { return shed_; }
+    bool shapes_away() const { return marks_.shed; }
+    // All the world's marks on the body (engine/physics/body_marks.hpp), to read.
+    const physics_detail::body_marks& marks() const { return marks_; }
 
     // The colliders that are currently shapes of this body.
     const std::vector<collider*>& colliders() const { return colliders_; }
@@ -117,7 +120,6 @@ private:
     friend struct physics_detail::world_state;
     friend class collider;
     friend class hinge_joint;
-    friend class point_effector;
     friend class physics_world;
 
     struct pose {
@@ -171,32 +173,10 @@ private:
     vec2 written_position_;
     float written_rotation_ = 0;
     const object* written_parent_ = nullptr;
-    std::uint32_t effect_stamp_ = 0;
-    float still_for_ = 0;  // seconds this body has moved slower than Box2D's sleep speeds
     bool releasing_ = false;
     bool warned_ = false;
-    bool parks_when_asleep_ = false;
-    bool parked_ = false;
-    bool shed_ = false;
-    // While its shapes are away: the box around them in the body's frame, and its farthest
-    // corner from the centre of mass.
-    vec2 shed_low_, shed_high_;
-    float shed_radius_ = 0;
-    std::uint32_t pass_stamp_ = 0;  // the world's group pass that looked at it last
-    std::uint8_t shed_wait_ = 0;    // steps before it may be looked at for shedding again
-    // A kinematic body in the world's watch: its proxy there, the box it sweeps in this step
-    // (in the world), its colliders' layers (one bit each), the step a dynamic body that
-    // meets it last came within reach, and whether its shapes are away for want of one.
-    int watch_proxy_ = -1;
-    vec2 watch_low_, watch_high_;
-    std::uint32_t watch_layers_ = 0, watch_solid_layers_ = 0;  // those of solid colliders too
-    std::uint32_t watch_touched_at_ = 0;  // the last step a sensor pair of the watch touched it
-    bool watch_sensor_ = false;           // it has a sensor
-    std::uint32_t reached_at_ = 0;
-    bool away_unreached_ = false;
-    // The pull of force fields on it in this step (m/s^2), and that step.
-    float field_pull_ = 0;
-    std::uint32_t field_pull_step_ = 0;
+    // Parked, shapes away, watched: the world's marks (body_marks.hpp), for it alone to write.
+    physics_detail::body_marks marks_;
 };
 
 }  // namespace engine

@@ -103,11 +103,11 @@ bool world_state::clear_ahead(const std::vector<b2Body*>& group, std::uint32_t m
     for (std::size_t i = 0; i < group.size(); ++i) {
         b2Body* x = group[i];
         const rigidbody* own = rigidbody_of(x);
-        float turning = std::fabs(x->GetAngularVelocity()) * own->shed_radius_;
+        float turning = std::fabs(x->GetAngularVelocity()) * own->marks_.shed_radius;
         speed = std::max(speed, x->GetLinearVelocity().Length() + turning);
         b2AABB local;
-        local.lowerBound = to_b2(own->shed_low_);
-        local.upperBound = to_b2(own->shed_high_);
+        local.lowerBound = to_b2(own->marks_.shed_low);
+        local.upperBound = to_b2(own->marks_.shed_high);
         b2AABB one = placed_box(x->GetTransform(), local);
         if (i == 0)
             box = one;
@@ -142,24 +142,26 @@ bool world_state::clear_ahead(const std::vector<b2Body*>& group, std::uint32_t m
 
 void world_state::mark_seen(const std::vector<b2Body*>& group) const {
     for (b2Body* x : group)
-        if (rigidbody* own = rigidbody_of(x)) own->pass_stamp_ = pass_stamp;
+        if (rigidbody* own = rigidbody_of(x)) own->marks_.pass_stamp = books.pass_stamp;
 }
 
 void world_state::shed_clear_falls() {
-    if (!sheds_aloft) return;
-    ++pass_stamp;
+    if (!books.sheds_aloft) return;
+    ++books.pass_stamp;
     std::uint32_t moving = 0;
     bool moving_known = false;
     std::vector<b2Body*>& group = side_a;
     b2Transform identity;
     identity.SetIdentity();
     for (rigidbody* rb : bodies) {
-        if (!rb || !rb->parks_when_asleep_ || rb->shed_ || rb->parked_ || !rb->body_) continue;
-        if (rb->shed_wait_ > 0) {
-            --rb->shed_wait_;
+        if (!rb || !rb->marks_.parks_when_asleep || rb->marks_.shed || rb->marks_.parked ||
+            !rb->body_)
+            continue;
+        if (rb->marks_.shed_wait > 0) {
+            --rb->marks_.shed_wait;
             continue;
         }
-        if (rb->pass_stamp_ == pass_stamp) continue;
+        if (rb->marks_.pass_stamp == books.pass_stamp) continue;
         b2Body* b = rb->body_;
         // Anything touching, or with a box over another's, is near something already.
         if (!b->IsAwake() || !b->IsEnabled() || b->GetContactList()) continue;
@@ -170,23 +172,24 @@ void world_state::shed_clear_falls() {
         for (b2Body* x : group) {
             rigidbody* own = rigidbody_of(x);
             b2AABB lb;
-            if (x == ground || !own || !own->parks_when_asleep_ || own->parked_ || own->shed_ ||
-                !x->IsAwake() || !x->IsEnabled() || x->GetType() != b2_dynamicBody ||
-                x->GetContactList() || !box_of_shapes(x, identity, lb)) {
+            if (x == ground || !own || !own->marks_.parks_when_asleep || own->marks_.parked ||
+                own->marks_.shed || !x->IsAwake() || !x->IsEnabled() ||
+                x->GetType() != b2_dynamicBody || x->GetContactList() ||
+                !box_of_shapes(x, identity, lb)) {
                 may = false;
                 break;
             }
             for (const collider* c : own->colliders_)
                 meets |= physics_layers::collision_mask(c->layer());
-            own->shed_low_ = from_b2(lb.lowerBound);
-            own->shed_high_ = from_b2(lb.upperBound);
+            own->marks_.shed_low = from_b2(lb.lowerBound);
+            own->marks_.shed_high = from_b2(lb.upperBound);
             b2Vec2 center = x->GetLocalCenter();
             float r = 0;
             for (b2Vec2 corner :
                  {lb.lowerBound, lb.upperBound, b2Vec2(lb.lowerBound.x, lb.upperBound.y),
                   b2Vec2(lb.upperBound.x, lb.lowerBound.y)})
                 r = std::max(r, (corner - center).Length());
-            own->shed_radius_ = r;
+            own->marks_.shed_radius = r;
         }
         if (may && !moving_known) {
             moving = moving_layers();
@@ -199,7 +202,7 @@ void world_state::shed_clear_falls() {
         // A group near something mostly stays near it (it is about to land): it is looked
         // at again a little later, not on every step.
         for (b2Body* x : group)
-            if (rigidbody* own = rigidbody_of(x)) own->shed_wait_ = retry_steps;
+            if (rigidbody* own = rigidbody_of(x)) own->marks_.shed_wait = retry_steps;
     }
 }
 
@@ -215,57 +218,59 @@ void world_state::shed(const std::vector<b2Body*>& group) {
         x->SetMassData(&md);
         x->SetLinearVelocity(v);
         x->SetAngularVelocity(w);
-        own->shed_ = true;
-        ++shed_count;
+        own->marks_.shed = true;
+        ++books.shed_count;
     }
 }
 
 void world_state::take_back(rigidbody& rb) {
     // Box2D takes no new shapes in the middle of a step; nothing the game does runs there.
-    if (!rb.shed_ || !rb.body_ || world.IsLocked()) return;
+    if (!rb.marks_.shed || !rb.body_ || world.IsLocked()) return;
     std::vector<b2Body*>& group = side_b;
     group.clear();
     group.push_back(rb.body_);
     for (std::size_t i = 0; i < group.size(); ++i)
         for (b2JointEdge* e = group[i]->GetJointList(); e; e = e->next) {
             const rigidbody* other = rigidbody_of(e->other);
-            if (other && other->shed_ &&
+            if (other && other->marks_.shed &&
                 std::find(group.begin(), group.end(), e->other) == group.end())
                 group.push_back(e->other);
         }
     for (b2Body* x : group) {
         rigidbody* own = rigidbody_of(x);
-        if (own->away_unreached_) {
+        if (own->marks_.away_unreached) {
             restore_unreached(*own);
             continue;
         }
         // Shapes without density leave the body's weight as it is.
         for (collider* c : own->colliders_) c->restore_fixtures();
-        own->shed_ = false;
-        --shed_count;
+        own->marks_.shed = false;
+        --books.shed_count;
     }
 }
 
 void world_state::take_back_all() {
-    if (shed_count == 0 && unreached_count == 0) return;
+    if (books.shed_count == 0 && books.unreached_count == 0) return;
     for (rigidbody* rb : bodies)
-        if (rb && rb->shed_) take_back(*rb);
+        if (rb && rb->marks_.shed) take_back(*rb);
 }
 
 void world_state::take_back_falls() {
-    if (shed_count == 0) return;
+    if (books.shed_count == 0) return;
     for (rigidbody* rb : bodies)
-        if (rb && rb->shed_ && !rb->away_unreached_) take_back(*rb);
+        if (rb && rb->marks_.shed && !rb->marks_.away_unreached) take_back(*rb);
 }
 
 void world_state::take_back_near() {
-    if (shed_count == 0) return;
-    if (!sheds_aloft) return take_back_falls();
-    ++pass_stamp;
+    if (books.shed_count == 0) return;
+    if (!books.sheds_aloft) return take_back_falls();
+    ++books.pass_stamp;
     std::uint32_t moving = moving_layers();
     std::vector<b2Body*>& group = side_a;
     for (rigidbody* rb : bodies) {
-        if (!rb || !rb->shed_ || rb->away_unreached_ || rb->pass_stamp_ == pass_stamp) continue;
+        if (!rb || !rb->marks_.shed || rb->marks_.away_unreached ||
+            rb->marks_.pass_stamp == books.pass_stamp)
+            continue;
         // The group as it is joined now: anything joined to it since that keeps its shapes,
         // or one of it falling asleep, brings the whole group back.
         bool whole = joined_group(rb->body_, group);
@@ -273,7 +278,7 @@ void world_state::take_back_near() {
         std::uint32_t meets = 0;
         for (b2Body* x : group) {
             const rigidbody* own = rigidbody_of(x);
-            if (!own || !own->shed_ || !x->IsAwake() || !x->IsEnabled() ||
+            if (!own || !own->marks_.shed || !x->IsAwake() || !x->IsEnabled() ||
                 x->GetType() != b2_dynamicBody) {
                 whole = false;
                 break;

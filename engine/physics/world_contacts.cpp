@@ -76,11 +76,11 @@ void world_state::BeginContact(b2Contact* contact) {
     collider* b = collider_of(fb);
     if (!a || !b || a == b) return;
     // A parked body's contact beginning again: its pair never stopped counting.
-    for (std::size_t i = 0; i < returning_contacts.size(); ++i) {
-        const parked_contact& r = returning_contacts[i];
+    for (std::size_t i = 0; i < books.returning_contacts.size(); ++i) {
+        const parked_contact& r = books.returning_contacts[i];
         if ((r.a == a->serial_ && r.b == b->serial_) || (r.a == b->serial_ && r.b == a->serial_)) {
-            returning_contacts[i] = returning_contacts.back();
-            returning_contacts.pop_back();
+            books.returning_contacts[i] = books.returning_contacts.back();
+            books.returning_contacts.pop_back();
             return;
         }
     }
@@ -116,10 +116,11 @@ void world_state::EndContact(b2Contact* contact) {
     collider* a = collider_of(fa);
     collider* b = collider_of(fb);
     if (!a || !b || a == b) return;
-    if (parking && (fa->GetBody() == parking || fb->GetBody() == parking)) {
-        const rigidbody* side = rigidbody_of(const_cast<b2Body*>(parking));
-        parked_contacts.push_back({a->serial_, b->serial_, handle<collider>(a), handle<collider>(b),
-                                   fa->IsSensor() || fb->IsSensor(), side});
+    if (books.parking && (fa->GetBody() == books.parking || fb->GetBody() == books.parking)) {
+        const rigidbody* side = rigidbody_of(const_cast<b2Body*>(books.parking));
+        books.parked_contacts.push_back({a->serial_, b->serial_, handle<collider>(a),
+                                         handle<collider>(b), fa->IsSensor() || fb->IsSensor(),
+                                         side});
         return;
     }
     if (pairs.add(a->serial_, b->serial_, -1) != 0) return;

@@ -112,11 +112,12 @@ void world_state::settle(float dt) {
         const b2Body* b = rb->body_;
         bool still = b->GetType() == b2_dynamicBody && b->IsAwake() && b->IsEnabled() &&
                      b->IsSleepingAllowed() && slow(b);
-        rb->still_for_ = still ? rb->still_for_ + dt : 0;
+        rb->marks_.still_for = still ? rb->marks_.still_for + dt : 0;
     }
     std::vector<b2Body*>& group = side_a;
     for (rigidbody* rb : bodies) {
-        if (!rb || !rb->body_ || rb->still_for_ < b2_timeToSleep || !rb->body_->IsAwake()) continue;
+        if (!rb || !rb->body_ || rb->marks_.still_for < b2_timeToSleep || !rb->body_->IsAwake())
+            continue;
         group.clear();
         group.push_back(rb->body_);
         bool all_still = true;
@@ -128,7 +129,7 @@ void world_state::settle(float dt) {
             b2Body* x = group[i];
             rigidbody* own = rigidbody_of(x);
             // Something moved by the game (a living body's kinematic parts) keeps it awake.
-            if (x->GetType() != b2_dynamicBody || !own || own->still_for_ < b2_timeToSleep ||
+            if (x->GetType() != b2_dynamicBody || !own || own->marks_.still_for < b2_timeToSleep ||
                 group.size() > 64) {
                 all_still = false;
                 break;
@@ -146,7 +147,7 @@ void world_state::settle(float dt) {
         if (!all_still) continue;
         for (b2Body* x : group) {
             x->SetAwake(false);
-            rigidbody_of(x)->still_for_ = 0;
+            rigidbody_of(x)->marks_.still_for = 0;
         }
     }
 }

@@ -27,7 +27,7 @@ bool world_state::joined_group(b2Body* from, std::vector<b2Body*>& out) {
 void world_state::park_sleepers() {
     std::vector<b2Body*>& group = side_a;
     for (rigidbody* rb : bodies) {
-        if (!rb || !rb->body_ || !rb->parks_when_asleep_ || rb->parked_) continue;
+        if (!rb || !rb->body_ || !rb->marks_.parks_when_asleep || rb->marks_.parked) continue;
         b2Body* b = rb->body_;
         if (b->IsAwake() || !b->IsEnabled() || b->GetType() != b2_dynamicBody) continue;
         if (!joined_group(b, group)) continue;
@@ -35,7 +35,7 @@ void world_state::park_sleepers() {
         for (b2Body* x : group) {
             rigidbody* own = rigidbody_of(x);
             if (x == ground) continue;
-            if (!own || !own->parks_when_asleep_ || own->parked_ || x->IsAwake() ||
+            if (!own || !own->marks_.parks_when_asleep || own->marks_.parked || x->IsAwake() ||
                 !x->IsEnabled() || x->GetType() != b2_dynamicBody) {
                 may = false;
                 break;
@@ -44,38 +44,38 @@ void world_state::park_sleepers() {
             // watch touching it counts as Box2D's own would).
             for (b2ContactEdge* e = x->GetContactList(); e && may; e = e->next)
                 if (e->contact->IsTouching() && e->other->GetType() != b2_staticBody) may = false;
-            if (own->watch_touched_at_ == step_count) may = false;
+            if (own->marks_.watch_touched_at == step_count) may = false;
         }
         if (!may) continue;
         for (b2Body* x : group) {
             if (x == ground) continue;
-            parking = x;
+            books.parking = x;
             x->SetEnabled(false);
-            parking = nullptr;
+            books.parking = nullptr;
             // Dropping a touching contact wakes both sides; the body was asleep and stays so.
             x->SetAwake(false);
-            rigidbody_of(x)->parked_ = true;
+            rigidbody_of(x)->marks_.parked = true;
         }
     }
 }
 
 void world_state::unpark(rigidbody& rb) {
     take_back(rb);
-    if (!rb.parked_ || !rb.body_) return;
+    if (!rb.marks_.parked || !rb.body_) return;
     std::vector<b2Body*>& group = side_b;
     joined_group(rb.body_, group);
     for (b2Body* x : group) {
         rigidbody* own = rigidbody_of(x);
-        if (x == ground || !own || !own->parked_) continue;
-        own->parked_ = false;
+        if (x == ground || !own || !own->marks_.parked) continue;
+        own->marks_.parked = false;
         if (own->simulated_) x->SetEnabled(true);
         x->SetAwake(true);
-        own->still_for_ = 0;
-        for (std::size_t i = 0; i < parked_contacts.size();) {
-            if (parked_contacts[i].body == own) {
-                returning_contacts.push_back(parked_contacts[i]);
-                parked_contacts[i] = parked_contacts.back();
-                parked_contacts.pop_back();
+        own->marks_.still_for = 0;
+        for (std::size_t i = 0; i < books.parked_contacts.size();) {
+            if (books.parked_contacts[i].body == own) {
+                books.returning_contacts.push_back(books.parked_contacts[i]);
+                books.parked_contacts[i] = books.parked_contacts.back();
+                books.parked_contacts.pop_back();
             } else {
                 ++i;
             }
@@ -85,11 +85,11 @@ void world_state::unpark(rigidbody& rb) {
 
 void world_state::unpark_woken() {
     for (rigidbody* rb : bodies)
-        if (rb && rb->parked_ && rb->body_ && rb->body_->IsAwake()) unpark(*rb);
+        if (rb && rb->marks_.parked && rb->body_ && rb->body_->IsAwake()) unpark(*rb);
 }
 
 void world_state::end_returning() {
-    for (const parked_contact& c : returning_contacts) {
+    for (const parked_contact& c : books.returning_contacts) {
         if (pairs.add(c.a, c.b, -1) != 0) continue;
         contact_event e;
         e.a = c.ca;
@@ -97,7 +97,7 @@ void world_state::end_returning() {
         e.kind = c.sensor ? event_kind::trigger_exit : event_kind::collision_exit;
         events.push_back(e);
     }
-    returning_contacts.clear();
+    books.returning_contacts.clear();
 }
 
 bool box_of_shapes(const b2Body* b, const b2Transform& xf, b2AABB& out) {
@@ -119,7 +119,7 @@ void world_state::wake_parked_near(const b2Body* b) {
     b2AABB area;
     bool have_area = false;
     for (rigidbody* rb : bodies) {
-        if (!rb || !rb->parked_ || !rb->body_) continue;
+        if (!rb || !rb->marks_.parked || !rb->body_) continue;
         if (!have_area) {
             if (!box_of_shapes(b, b->GetTransform(), area)) return;
             const b2Vec2 margin(b2_aabbExtension, b2_aabbExtension);
@@ -135,7 +135,7 @@ void world_state::wake_parked_near(const b2Body* b) {
 
 void world_state::query_parked(b2QueryCallback& q, const b2AABB& box) {
     for (rigidbody* rb : bodies) {
-        if (!rb || !rb->parked_ || !rb->body_) continue;
+        if (!rb || !rb->marks_.parked || !rb->body_) continue;
         b2Body* b = rb->body_;
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
             b2AABB own;
@@ -149,7 +149,7 @@ void world_state::raycast_parked(b2RayCastCallback& q, const b2Vec2& from, const
                                  float max_fraction) {
     b2RayCastInput in{from, to, max_fraction};
     for (rigidbody* rb : bodies) {
-        if (!rb || !rb->parked_ || !rb->body_) continue;
+        if (!rb || !rb->marks_.parked || !rb->body_) continue;
         for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext()) {
             b2RayCastOutput out;
             if (!f->RayCast(&out, in, 0) || out.fraction > in.maxFraction) continue;

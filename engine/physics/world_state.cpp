@@ -52,8 +52,8 @@ void world_state::release_all() {
     }
     effectors.clear();
     events.clear();
-    parked_contacts.clear();
-    returning_contacts.clear();
+    books.parked_contacts.clear();
+    books.returning_contacts.clear();
 }
 
 void world_state::add_body(rigidbody& rb) {
@@ -129,6 +129,9 @@ void world_state::step(float dt) {
     park_sleepers();
     shed_clear_falls();
     write_back();
+#ifndef NDEBUG
+    books.check(bodies);
+#endif
     deliver();
 }
 
@@ -137,7 +140,7 @@ void world_state::limit_dead_fall() {
     // Only the fall: what throws the dead sideways or up (a blast, the castle's fall) keeps
     // its speed.
     for (rigidbody* rb : bodies) {
-        if (!rb || !rb->parks_when_asleep_ || !rb->body_) continue;
+        if (!rb || !rb->marks_.parks_when_asleep || !rb->body_) continue;
         b2Body* b = rb->body_;
         b2Vec2 v = b->GetLinearVelocity();
         if (v.y < -dead_fall_speed && b->IsAwake()) b->SetLinearVelocity({v.x, -dead_fall_speed});
@@ -169,7 +172,7 @@ void world_state::refilter_all() {
     for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
         // A parked body may meet more than the ground now.
-        if (rigidbody* rb = b->IsEnabled() ? nullptr : rigidbody_of(b); rb && rb->parked_)
+        if (rigidbody* rb = b->IsEnabled() ? nullptr : rigidbody_of(b); rb && rb->marks_.parked)
             b->SetAwake(true);
     }
 }
@@ -323,8 +326,8 @@ struct field_query final : b2QueryCallback {
 void world_state::note_pull(rigidbody& rb, float by, std::uint32_t step) { rb.pull(by, step); }
 
 bool world_state::first_push(rigidbody& rb, std::uint32_t stamp) {
-    if (rb.effect_stamp_ == stamp) return false;
-    rb.effect_stamp_ = stamp;
+    if (rb.marks_.effect_stamp == stamp) return false;
+    rb.marks_.effect_stamp = stamp;
     return true;
 }
 
@@ -355,15 +358,16 @@ void world_state::apply_effectors() {
                 // Parked bodies and the falling dead with their shapes away are out of the
                 // pair search but not out of reach; the push wakes the parked.
                 for (rigidbody* rb : bodies)
-                    if (rb && rb->parked_ && rb->body_)
+                    if (rb && rb->marks_.parked && rb->body_)
                         for (b2Fixture* pf = rb->body_->GetFixtureList(); pf; pf = pf->GetNext())
                             q.push(pf);
-                if (shed_count == 0) continue;
+                if (books.shed_count == 0) continue;
                 for (rigidbody* rb : bodies) {
-                    if (!rb || !rb->shed_ || rb->away_unreached_ || !rb->body_) continue;
+                    if (!rb || !rb->marks_.shed || rb->marks_.away_unreached || !rb->body_)
+                        continue;
                     b2AABB local;
-                    local.lowerBound = to_b2(rb->shed_low_);
-                    local.upperBound = to_b2(rb->shed_high_);
+                    local.lowerBound = to_b2(rb->marks_.shed_low);
+                    local.upperBound = to_b2(rb->marks_.shed_high);
                     if (!b2TestOverlap(placed_box(rb->body_->GetTransform(), local), box)) continue;
                     for (collider* kc : rb->colliders_)
                         if (!kc->is_trigger_ && kc->kept_)

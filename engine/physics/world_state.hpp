@@ -68,6 +68,106 @@ private:
     std::size_t used_ = 0;
 };
 
+// A touching contact a parked body had: its pair stays counted while the body is out, so
+// that coming back (the contact begins again) tells nobody anything.
+struct parked_contact {
+    std::uint32_t a = 0, b = 0;  // collider serials
+    handle<collider> ca, cb;
+    bool sensor = false;
+    const rigidbody* body = nullptr;  // the parked side (null: a sensor pair of the watch)
+};
+
+// A sensor pair of the watch touching: the dynamic side's collider and the watched side's.
+struct watch_pair {
+    std::uint64_t key = 0;  // the dynamic side's serial, then the watched side's
+    collider* d = nullptr;  // the dynamic side
+    collider* k = nullptr;  // the watched side
+    handle<collider> hd, hk;
+};
+
+// The world's books of bodies out of Box2D's pair search, the one owner of that state (with
+// the marks each body carries, body_marks.hpp). Box2D pairs every two overlapping shapes
+// whenever one of them moves and only then asks whether the bodies may touch, so a pile of
+// the dead, a column of them falling and a crowd of the living would be paired shape against
+// shape on every step only to be turned away. Three ways out, all after the step's own work
+// is settled and undone before anything could tell the difference:
+//
+// Parking (world_parking.cpp). After each step a sleeping group of bodies joined to each
+// other, all parking when asleep and touching nothing that can move (nor a sensor of the
+// watch this step), is disabled in Box2D: no shapes in the broad phase and no contacts,
+// joints and pose kept. Its touching contacts are put away with their pairs still counted
+// (parked_contacts), so nobody hears them end. Anything that wakes a parked body brings its
+// whole group back before the next step: a push or a velocity, wake_up, game code placing it,
+// a force field whose area covers it (fields test parked bodies directly), the ground under
+// it moving or going away, a shape or layer change. The contacts that begin again in that
+// step are the put-away ones and tell nobody; the rest (returning_contacts) end then, with
+// their exits, as any contact would. Point, box and ray queries test parked bodies too.
+//
+// The falling dead (world_aloft.cpp, switched by sheds_aloft). After each step an awake group
+// joined to each other, all parking when asleep, with no contact at all, whose layers meet
+// only static bodies, and with no shape it meets within the distance its fastest point,
+// gravity and the fields on now can carry it in 0.15 s, has its colliders' fixtures
+// destroyed: the colliders stay attached and keep their shapes, the body keeps its mass,
+// centre, inertia (set again exactly as its own weighing gives them) and speeds, and Box2D
+// moves it, its joints and limits as before. Before each step a group that could come within
+// 0.06 s (three steps) of something it meets, that something joined to or woke, or whose
+// layers now meet something that can move, gets the very same shapes back, so its contacts
+// begin on the step they would have; so does any body game code pushes, weighs, reshapes,
+// moves to another layer or kind, queries, or stops parking. Force fields push such a group
+// where it is (its kept shapes are tested against a field's area, as parked bodies are), and
+// how far it could get counts the pull of every field on now whose area it could reach: the
+// field's push at the nearest the group could come to its centre, on its lightest body. A
+// group that could not put its shapes away is looked at again twelve steps later.
+//
+// The living (world_unreached.cpp, switched by sheds_unreached). Every body that is not
+// dynamic has a box in the watch, the box its shapes sweep in the coming step, which only
+// dynamic bodies look into just before Box2D steps. Sensor contacts between a watched body
+// and a dynamic one are the watch's own (ShouldCollide leaves them to it): Box2D tests a
+// sensor pair only at the start of a step by whether the shapes overlap where the bodies
+// stand, and the watch runs the same test and tells the same enters and exits through the
+// same pair counts, so capsules of several shapes enter once. A contact between two
+// sleeping bodies stays as it was, as in Box2D; a side that turns dynamic (a stickman dies)
+// ends the contact as Box2D ends a body's contacts when it changes kind, and Box2D begins it
+// again. Solid contacts are Box2D's: a dynamic body with a solid shape meeting a
+// watched body's solid layers reaches the box it sweeps in the step and as far again, and the
+// watched bodies there take their shapes back before Box2D looks for new pairs (as far
+// again in any direction: it may meet something in the time-of-impact pass, stop and
+// bounce). The living never collide with each other or the ground in Box2D either way, so
+// every layer meets a living part on the same steps with the watch as without. A watched
+// body no such body has reached for five steps and with no contact puts its shapes away.
+// Switched off, every shape comes back and the touching sensor pairs go to Box2D unheard.
+struct pair_search_books {
+    bool sheds_aloft = true;      // the falling dead put their shapes away while clear
+    bool sheds_unreached = true;  // watched bodies put theirs away while unreached
+    // Bodies with shapes away: shed && !away_unreached, and shed && away_unreached. A body
+    // that leaves the world with its shapes away has them put back first.
+    int shed_count = 0;
+    int unreached_count = 0;
+    // One proxy per watched body (body_marks::watch_proxy), its user data the rigidbody.
+    b2DynamicTree watch;
+    // Scratch of the watch pass: the bodies watched this step, and those to take their
+    // shapes back before Box2D steps.
+    std::vector<rigidbody*> watched, watch_back;
+    // The sensor pairs of the watch touching after the last pass, sorted by key, and this
+    // pass's (scratch). Each pair is counted in the world's pair counts as Box2D's would be.
+    std::vector<watch_pair> watch_touching, watch_now;
+    // Marks the bodies each group pass has looked at (body_marks::pass_stamp).
+    std::uint32_t pass_stamp = 0;
+    // The touching contacts of parked bodies, each with its parked side.
+    std::vector<parked_contact> parked_contacts;
+    // Those of bodies back since the last step (and sensor pairs of the watch handed to
+    // Box2D): what does not begin again in the next step ends then. Empty after each step.
+    std::vector<parked_contact> returning_contacts;
+    // The body whose contacts are being put away while it parks, else null.
+    const b2Body* parking = nullptr;
+
+    // Holds the books to the bodies' marks (debug builds; a failed ARROWKEEP_CHECK names the
+    // broken rule): the counts match the marks, a body away for want of reach is shed and
+    // not dynamic, a parked body parks when asleep and keeps its shapes, every parked
+    // contact's body is parked, and no body is left half parked.
+    void check(const std::vector<rigidbody*>& bodies) const;
+};
+
 struct world_state final : b2ContactListener, b2ContactFilter, b2DestructionListener {
     world_state(physics_world& owner, scene& home);
     ~world_state() override;
@@ -91,46 +191,14 @@ struct world_state final : b2ContactListener, b2ContactFilter, b2DestructionList
     int velocity_iterations = 8, position_iterations = 3;
     bool hold_limits_on = true;
     float dead_fall_speed = 20;  // m/s; 0: no limit
-    bool sheds_aloft = true;     // the falling dead put their shapes away while clear
-    int shed_count = 0;          // falling bodies with their shapes away
-    // Bodies that are not dynamic keep their shapes away while no dynamic body that meets
-    // them is within reach (Box2D pairs them with nothing else); the watch holds a box per
-    // such body, for the dynamic ones to look them up.
-    bool sheds_unreached = true;
-    int unreached_count = 0;  // watched bodies with their shapes away
-    b2DynamicTree watch;
     std::uint32_t step_count = 0;
-    std::vector<rigidbody*> watched, watch_back;  // scratch for the watch pass
-    // Sensor contacts between watched bodies and dynamic ones are the watch's to find (Box2D
-    // is told to leave them): a sensor only tells, so testing its shapes where the bodies
-    // stand before the step is all Box2D would do. The pairs of colliders touching after the
-    // last pass, by key (the dynamic side's serial, then the watched side's), and this pass's.
-    struct watch_pair {
-        std::uint64_t key = 0;
-        collider* d = nullptr;  // the dynamic side
-        collider* k = nullptr;  // the watched side
-        handle<collider> hd, hk;
-    };
-    std::vector<watch_pair> watch_touching, watch_now;
-    std::uint32_t pass_stamp = 0;  // marks the bodies each group pass has looked at
     std::uint32_t effect_stamp = 0;
     bool delivering = false;
     std::vector<std::pair<handle<component>, contact_listener*>> listener_spill;
     std::vector<b2Body*> side_a, side_b;  // scratch for hold_limits, settle and parking
 
-    // A touching contact a parked body had: its pair stays counted while the body is out,
-    // so that coming back (the contact begins again) tells nobody anything.
-    struct parked_contact {
-        std::uint32_t a = 0, b = 0;  // collider serials
-        handle<collider> ca, cb;
-        bool sensor = false;
-        const rigidbody* body = nullptr;  // the parked side
-    };
-    std::vector<parked_contact> parked_contacts;
-    // Those of bodies back since the last step: what does not begin again in the next step
-    // ends then, as any contact would.
-    std::vector<parked_contact> returning_contacts;
-    const b2Body* parking = nullptr;  // whose contacts are being put away
+    // What is out of Box2D's pair search, and how it comes back.
+    pair_search_books books;
 
     void add_body(rigidbody& rb);
     void remove_body(rigidbody& rb);

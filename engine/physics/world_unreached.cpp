@@ -57,43 +57,43 @@ struct world_state::reach_finder {
     bool sensors = false;  // whether the dynamic body has a sensor that meets watched layers
 
     bool QueryCallback(int32 proxy) {
-        auto* k = static_cast<rigidbody*>(st->watch.GetUserData(proxy));
-        if (!(k->watch_layers_ & meets)) return true;
+        auto* k = static_cast<rigidbody*>(st->books.watch.GetUserData(proxy));
+        if (!(k->marks_.watch_layers & meets)) return true;
         b2AABB own;
-        own.lowerBound = to_b2(k->watch_low_);
-        own.upperBound = to_b2(k->watch_high_);
-        if ((k->watch_solid_layers_ & meets_solid) && k->reached_at_ != st->step_count &&
-            b2TestOverlap(solid_reach, own)) {
-            k->reached_at_ = st->step_count;
-            if (k->away_unreached_) st->watch_back.push_back(k);
+        own.lowerBound = to_b2(k->marks_.watch_low);
+        own.upperBound = to_b2(k->marks_.watch_high);
+        if ((k->marks_.watch_solid_layers & meets_solid) &&
+            k->marks_.reached_at != st->step_count && b2TestOverlap(solid_reach, own)) {
+            k->marks_.reached_at = st->step_count;
+            if (k->marks_.away_unreached) st->books.watch_back.push_back(k);
         }
         // A sensor on either side: the watch tells that contact itself.
-        if ((sensors || k->watch_sensor_) && b2TestOverlap(sensor_reach, own))
+        if ((sensors || k->marks_.watch_sensor) && b2TestOverlap(sensor_reach, own))
             st->watch_sensors(*d, *k);
         return true;
     }
 };
 
 bool world_state::watch_finds(const b2Body* a, const b2Body* b) const {
-    if (!sheds_unreached) return false;
+    if (!books.sheds_unreached) return false;
     b2BodyType ta = a->GetType(), tb = b->GetType();
     return (ta == b2_kinematicBody && tb == b2_dynamicBody) ||
            (ta == b2_dynamicBody && tb == b2_kinematicBody);
 }
 
 void world_state::unwatch(rigidbody& rb) {
-    if (rb.watch_proxy_ < 0) return;
-    watch.DestroyProxy(rb.watch_proxy_);
-    rb.watch_proxy_ = -1;
+    if (rb.marks_.watch_proxy < 0) return;
+    books.watch.DestroyProxy(rb.marks_.watch_proxy);
+    rb.marks_.watch_proxy = -1;
 }
 
 void world_state::restore_unreached(rigidbody& rb) {
-    if (!rb.away_unreached_) return;
+    if (!rb.marks_.away_unreached) return;
     // Shapes without density leave the body as it is; a kinematic body has no mass anyway.
     for (collider* c : rb.colliders_) c->restore_fixtures();
-    rb.shed_ = false;
-    rb.away_unreached_ = false;
-    --unreached_count;
+    rb.marks_.shed = false;
+    rb.marks_.away_unreached = false;
+    --books.unreached_count;
 }
 
 void world_state::shed_unreached(rigidbody& rb) {
@@ -101,12 +101,12 @@ void world_state::shed_unreached(rigidbody& rb) {
     identity.SetIdentity();
     b2AABB local;
     if (!box_of_shapes(rb.body_, identity, local)) return;
-    rb.shed_low_ = from_b2(local.lowerBound);
-    rb.shed_high_ = from_b2(local.upperBound);
+    rb.marks_.shed_low = from_b2(local.lowerBound);
+    rb.marks_.shed_high = from_b2(local.upperBound);
     for (collider* c : rb.colliders_) c->shed_fixtures();
-    rb.shed_ = true;
-    rb.away_unreached_ = true;
-    ++unreached_count;
+    rb.marks_.shed = true;
+    rb.marks_.away_unreached = true;
+    ++books.unreached_count;
 }
 
 void world_state::take_back_unreached() {
@@ -117,7 +117,7 @@ void world_state::take_back_unreached() {
         }
     // Box2D pairs the sensors again from the next step: a contact it begins again then was
     // never apart, the rest end after that step.
-    watch_now.clear();
+    books.watch_now.clear();
     tell_watch_pairs(true);
 }
 
@@ -161,16 +161,16 @@ void world_state::watch_sensors(rigidbody& d, rigidbody& k) {
                 if (touching) break;
             }
             if (!touching) continue;
-            watch_now.push_back({key_of(cd->serial_, ck->serial_), cd, ck, handle<collider>(cd),
-                                 handle<collider>(ck)});
-            d.watch_touched_at_ = k.watch_touched_at_ = step_count;
+            books.watch_now.push_back({key_of(cd->serial_, ck->serial_), cd, ck,
+                                       handle<collider>(cd), handle<collider>(ck)});
+            d.marks_.watch_touched_at = k.marks_.watch_touched_at = step_count;
         }
     }
 }
 
 void world_state::tell_watch_pairs(bool handing_over) {
     // Pairs of two sleeping bodies stay as they were, while they still may touch.
-    for (const watch_pair& p : watch_touching) {
+    for (const watch_pair& p : books.watch_touching) {
         collider* cd = p.hd.get();
         collider* ck = p.hk.get();
         if (!cd || !ck || !cd->live() || !ck->live() || !cd->attached_ || !ck->attached_) continue;
@@ -180,24 +180,24 @@ void world_state::tell_watch_pairs(bool handing_over) {
             !d->body_->IsEnabled() || !k->body_->IsEnabled() || !watch_finds(d->body_, k->body_) ||
             !physics_layers::collides(cd->layer(), ck->layer()))
             continue;
-        watch_now.push_back(p);
-        d->watch_touched_at_ = k->watch_touched_at_ = step_count;
+        books.watch_now.push_back(p);
+        d->marks_.watch_touched_at = k->marks_.watch_touched_at = step_count;
     }
     auto by_key = [](const watch_pair& a, const watch_pair& b) { return a.key < b.key; };
-    std::sort(watch_now.begin(), watch_now.end(), by_key);
+    std::sort(books.watch_now.begin(), books.watch_now.end(), by_key);
     // What began touching is told now, and so is what stopped: a side that became dynamic
     // ends the contact as Box2D ends a body's contacts when it changes kind, and Box2D then
     // begins it again. When the watch is switched off, what touches is handed to Box2D as a
     // parked body's contacts are: if it begins that contact in the next step nobody hears a
     // thing, otherwise it ends after that step.
     std::size_t i = 0, j = 0;
-    while (i < watch_touching.size() || j < watch_now.size()) {
-        if (j == watch_now.size() ||
-            (i < watch_touching.size() && watch_touching[i].key < watch_now[j].key)) {
-            const watch_pair& p = watch_touching[i++];
+    while (i < books.watch_touching.size() || j < books.watch_now.size()) {
+        if (j == books.watch_now.size() || (i < books.watch_touching.size() &&
+                                            books.watch_touching[i].key < books.watch_now[j].key)) {
+            const watch_pair& p = books.watch_touching[i++];
             auto d = static_cast<std::uint32_t>(p.key >> 32), k = static_cast<std::uint32_t>(p.key);
             if (handing_over) {
-                returning_contacts.push_back({d, k, p.hd, p.hk, true, nullptr});
+                books.returning_contacts.push_back({d, k, p.hd, p.hk, true, nullptr});
                 continue;
             }
             if (pairs.add(d, k, -1) != 0) continue;
@@ -206,8 +206,9 @@ void world_state::tell_watch_pairs(bool handing_over) {
             e.b = p.hk;
             e.kind = event_kind::trigger_exit;
             events.push_back(e);
-        } else if (i == watch_touching.size() || watch_now[j].key < watch_touching[i].key) {
-            const watch_pair& p = watch_now[j++];
+        } else if (i == books.watch_touching.size() ||
+                   books.watch_now[j].key < books.watch_touching[i].key) {
+            const watch_pair& p = books.watch_now[j++];
             if (pairs.add(static_cast<std::uint32_t>(p.key >> 32),
                           static_cast<std::uint32_t>(p.key), 1) != 1)
                 continue;
@@ -221,27 +222,27 @@ void world_state::tell_watch_pairs(bool handing_over) {
             ++j;
         }
     }
-    std::swap(watch_touching, watch_now);
-    watch_now.clear();
+    std::swap(books.watch_touching, books.watch_now);
+    books.watch_now.clear();
 }
 
 void world_state::watch_unreached(float dt) {
-    if (!sheds_unreached) return;
+    if (!books.sheds_unreached) return;
     // The watched bodies, each with the box it sweeps in this step.
-    watched.clear();
+    books.watched.clear();
     std::uint32_t watched_layers = 0;
     for (rigidbody* rb : bodies) {
         if (!rb) continue;
         b2Body* b = rb->body_;
-        if (!b || rb->kind_ != body_type::kinematic || !rb->simulated_ || rb->parked_ ||
-            !b->IsEnabled() || (!rb->away_unreached_ && !b->GetFixtureList())) {
+        if (!b || rb->kind_ != body_type::kinematic || !rb->simulated_ || rb->marks_.parked ||
+            !b->IsEnabled() || (!rb->marks_.away_unreached && !b->GetFixtureList())) {
             unwatch(*rb);
             continue;
         }
         b2AABB local;
-        if (rb->away_unreached_) {
-            local.lowerBound = to_b2(rb->shed_low_);
-            local.upperBound = to_b2(rb->shed_high_);
+        if (rb->marks_.away_unreached) {
+            local.lowerBound = to_b2(rb->marks_.shed_low);
+            local.upperBound = to_b2(rb->marks_.shed_high);
         } else {
             b2Transform identity;
             identity.SetIdentity();
@@ -252,12 +253,12 @@ void world_state::watch_unreached(float dt) {
         b2Transform next(now.p + move, b2Rot(b->GetAngle() + dt * b->GetAngularVelocity()));
         b2AABB box = placed_box(now, local);
         box.Combine(placed_box(next, local));
-        rb->watch_low_ = from_b2(box.lowerBound);
-        rb->watch_high_ = from_b2(box.upperBound);
-        if (rb->watch_proxy_ < 0)
-            rb->watch_proxy_ = watch.CreateProxy(box, rb);
+        rb->marks_.watch_low = from_b2(box.lowerBound);
+        rb->marks_.watch_high = from_b2(box.upperBound);
+        if (rb->marks_.watch_proxy < 0)
+            rb->marks_.watch_proxy = books.watch.CreateProxy(box, rb);
         else
-            watch.MoveProxy(rb->watch_proxy_, box, move);
+            books.watch.MoveProxy(rb->marks_.watch_proxy, box, move);
         std::uint32_t layers = 0, solid = 0;
         bool sensor = false;
         for (const collider* c : rb->colliders_) {
@@ -267,22 +268,23 @@ void world_state::watch_unreached(float dt) {
             else
                 solid |= bit(c->layer());
         }
-        rb->watch_layers_ = layers;
-        rb->watch_solid_layers_ = solid;
-        rb->watch_sensor_ = sensor;
+        rb->marks_.watch_layers = layers;
+        rb->marks_.watch_solid_layers = solid;
+        rb->marks_.watch_sensor = sensor;
         watched_layers |= layers;
-        watched.push_back(rb);
+        books.watched.push_back(rb);
     }
 
     // Every dynamic body that meets a watched layer reaches into the watch.
-    watch_back.clear();
-    watch_now.clear();
+    books.watch_back.clear();
+    books.watch_now.clear();
     reach_finder find;
     find.st = this;
     const float gravity = world.GetGravity().Length();
     for (rigidbody* rb : bodies) {
         if (!watched_layers) break;
-        if (!rb || !rb->body_ || rb->kind_ != body_type::dynamic || rb->shed_ || rb->parked_)
+        if (!rb || !rb->body_ || rb->kind_ != body_type::dynamic || rb->marks_.shed ||
+            rb->marks_.parked)
             continue;
         b2Body* b = rb->body_;
         if (!b->IsEnabled() || !b->GetFixtureList()) continue;
@@ -307,7 +309,7 @@ void world_state::watch_unreached(float dt) {
             // Where it goes in the step, at the speed gravity and pushes may give it, and as
             // far again any way it may bounce or turn.
             float pull = gravity * std::fabs(b->GetGravityScale()) +
-                         (rb->field_pull_step_ == step_count ? rb->field_pull_ : 0.0f);
+                         (rb->marks_.field_pull_step == step_count ? rb->marks_.field_pull : 0.0f);
             b2Vec2 v = b->GetLinearVelocity();
             float radius = 0.5f * (box.upperBound - box.lowerBound).Length();
             float speed = v.Length() + dt * pull + std::fabs(b->GetAngularVelocity()) * radius;
@@ -325,16 +327,16 @@ void world_state::watch_unreached(float dt) {
             query.Combine(reach);
         }
         find.d = rb;
-        watch.Query(&find, query);
+        books.watch.Query(&find, query);
     }
-    for (rigidbody* rb : watch_back) restore_unreached(*rb);
+    for (rigidbody* rb : books.watch_back) restore_unreached(*rb);
     tell_watch_pairs(false);
 
     // Those that no solid dynamic body reached lately and that have no contact put their
     // shapes away (0: never reached).
-    for (rigidbody* rb : watched)
-        if (!rb->away_unreached_ && !rb->body_->GetContactList() &&
-            (rb->reached_at_ == 0 || step_count - rb->reached_at_ > keep_steps))
+    for (rigidbody* rb : books.watched)
+        if (!rb->marks_.away_unreached && !rb->body_->GetContactList() &&
+            (rb->marks_.reached_at == 0 || step_count - rb->marks_.reached_at > keep_steps))
             shed_unreached(*rb);
 }
 
