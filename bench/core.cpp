@@ -1,10 +1,12 @@
 // The object model's costs: the per-frame call of many behaviours against a plain virtual
-// call, and copying and destroying a prefab-sized tree.
+// call, copying and destroying a prefab-sized tree, and reading every record of the game's
+// assets from their files.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
@@ -82,6 +84,21 @@ void instantiate_and_destroy_prefab(benchmark::State& state) {
     }
 }
 BENCHMARK(instantiate_and_destroy_prefab)->Unit(benchmark::kMicrosecond);
+
+// Every record under the asset root read and parsed anew (the files stay in the system's
+// cache): what the reader costs, the main thread's and the threads' alike.
+void read_every_record(benchmark::State& state) {
+    std::vector<std::string> paths;
+    for (const char* folder : {"", "units", "weabons", "effects", "prefabs", "prefabs/ui", "scenes",
+                               "lvls", "items", "clips", "sounds", "spells"})
+        for (std::string& p : assets::list(folder)) paths.push_back(std::move(p));
+    for (auto _ : state) {
+        assets::clear_cache();
+        for (const std::string& p : paths) benchmark::DoNotOptimize(assets::record(p));
+    }
+    state.counters["records"] = static_cast<double>(paths.size());
+}
+BENCHMARK(read_every_record)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
