@@ -181,6 +181,22 @@ void prefab_builder::read_one(const json& j, void* addr, bool list) {
         json_read::read(j, *static_cast<T*>(addr), ctx_);
 }
 
+template <class T, class Read>
+void prefab_builder::read_named(const json& j, void* addr, bool list, Read&& one) {
+    if (list) {
+        std::vector<std::string> paths;
+        read_list(j, paths);
+        auto& out = *static_cast<std::vector<T>*>(addr);
+        out.clear();
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            scoped(j[i], "/" + std::to_string(i),
+                   [&](const json&) { out.push_back(one(paths[i])); });
+    } else {
+        std::string path;
+        if (json_read::read(j, path, ctx_)) *static_cast<T*>(addr) = one(path);
+    }
+}
+
 bool prefab_builder::read_enum(const json& j, const field_info& f, int& out) {
     if (j.is_string()) {
         auto name = j.get<std::string>();
@@ -265,34 +281,12 @@ void prefab_builder::read_field(const json& j, const field_info& f, component& c
             break;
         }
         case field_kind::prefab_ref:
-            if (f.list) {
-                std::vector<std::string> paths;
-                read_list(j, paths);
-                auto& out = *static_cast<std::vector<prefab_ref>*>(addr);
-                out.clear();
-                for (std::size_t i = 0; i < paths.size(); ++i)
-                    scoped(j[i], "/" + std::to_string(i),
-                           [&](const json&) { out.push_back(read_prefab_ref(paths[i])); });
-            } else {
-                std::string path;
-                if (json_read::read(j, path, ctx_))
-                    *static_cast<prefab_ref*>(addr) = read_prefab_ref(path);
-            }
+            read_named<prefab_ref>(j, addr, f.list,
+                                   [&](const std::string& p) { return read_prefab_ref(p); });
             break;
         case field_kind::asset_path:
-            if (f.list) {
-                std::vector<std::string> paths;
-                read_list(j, paths);
-                auto& out = *static_cast<std::vector<asset_path>*>(addr);
-                out.clear();
-                for (std::size_t i = 0; i < paths.size(); ++i)
-                    scoped(j[i], "/" + std::to_string(i),
-                           [&](const json&) { out.push_back(read_asset_path(paths[i])); });
-            } else {
-                std::string path;
-                if (json_read::read(j, path, ctx_))
-                    *static_cast<asset_path*>(addr) = read_asset_path(path);
-            }
+            read_named<asset_path>(j, addr, f.list,
+                                   [&](const std::string& p) { return read_asset_path(p); });
             break;
         case field_kind::custom:
             if (f.load)

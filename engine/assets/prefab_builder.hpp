@@ -47,6 +47,9 @@ private:
     void read_list(const nlohmann::json& j, std::vector<T>& out);
     template <class T>
     void read_one(const nlohmann::json& j, void* addr, bool list);
+    // A prefab reference or an asset path (or a list of them): the string read, then `one`.
+    template <class T, class Read>
+    void read_named(const nlohmann::json& j, void* addr, bool list, Read&& one);
     bool read_enum(const nlohmann::json& j, const field_info& f, int& out);
     void read_field(const nlohmann::json& j, const field_info& f, component& c);
     prefab_ref read_prefab_ref(const std::string& path);
