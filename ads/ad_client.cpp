@@ -1,6 +1,7 @@
 #include "ads/ad_client.hpp"
 
 #include "ads/silent_client.hpp"
+#include "contracts/game_state.hpp"
 
 namespace game::ads {
 
@@ -39,10 +40,11 @@ void ad_client::notify(const std::shared_ptr<interstitial>& ad,
 }
 
 namespace {
-std::unique_ptr<ad_client>& slot() {
-    static std::unique_ptr<ad_client> c;
-    return c;
-}
+// The client of the game being played.
+struct installed_client {
+    std::unique_ptr<ad_client> c;
+};
+std::unique_ptr<ad_client>& slot() { return game::part<installed_client>().c; }
 }  // namespace
 
 ad_client& client() {

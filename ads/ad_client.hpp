@@ -86,7 +86,8 @@ private:
     notification_queue queue_;
 };
 
-// The client the game talks to; the silent one until the program installs another.
+// The client the game being played talks to; the silent one until the program installs
+// another. Each game state has its own: a new game starts with none loaded.
 ad_client& client();
 void install(std::unique_ptr<ad_client> c);
 

@@ -15,27 +15,6 @@
 
 namespace game {
 
-std::shared_ptr<ads::interstitial> king_ads::currentAd;
-bool king_ads::rewardSaidUnderAd = false;
-std::function<void()> king_ads::afterAd;
-
-int ad_report::rewarded_requested = 0;
-int ad_report::rewarded_loads = 0;
-int ad_report::rewarded_shown = 0;
-int ad_report::rewarded_completed = 0;
-int ad_report::rewards_paid = 0;
-int ad_report::interstitial_loads = 0;
-int ad_report::interstitial_failed = 0;
-int ad_report::interstitial_shown = 0;
-std::vector<ad_report::showing> ad_report::interstitials;
-
-void ad_report::reset() {
-    ad_report::rewarded_requested = ad_report::rewarded_loads = ad_report::rewarded_shown =
-        ad_report::rewarded_completed = ad_report::rewards_paid = ad_report::interstitial_loads =
-            ad_report::interstitial_failed = ad_report::interstitial_shown = 0;
-    ad_report::interstitials.clear();
-}
-
 namespace {
 
 ads::ad_request request() { return {meta::obj().adsConfig.testDevice}; }
@@ -43,7 +22,7 @@ ads::ad_request request() { return {meta::obj().adsConfig.testDevice}; }
 float now() { return static_cast<float>(engine::time::now()); }
 
 void request_rewarded_load() {
-    ++ad_report::rewarded_loads;
+    ++ad_report::rewarded_loads();
     ads::client().rewarded_load(request(), meta::obj().unitAds[0]);
 }
 
@@ -66,58 +45,54 @@ void king_ads::Contin_loadRewardAd() {
 void king_ads::CONT_loadInterAd() {
     // The interstitial on screen is not one still loading: replaced now, it would never hear
     // its close, and the pressure left over would bring the next one up at once.
-    if (currentAd && ads::client().showing()) return;
+    if (currentAd() && ads::client().showing()) return;
     // Nor is one whose close a break waits for (a silent ad closes at the next delivery).
-    if (currentAd && afterAd) return;
+    if (currentAd() && afterAd()) return;
     king* k = king::local.get();
     float interAdTimer = k ? k->interAdTimer : 0;
-    if (now() < interAdTimer || (currentAd && currentAd->is_loaded())) return;
-    if (currentAd) currentAd->destroy();
+    if (now() < interAdTimer || (currentAd() && currentAd()->is_loaded())) return;
+    if (currentAd()) currentAd()->destroy();
     if (k) k->interAdTimer = now() + 5;
     auto ad = ads::client().create_interstitial(meta::obj().adsConfig.adUnitId);
     ad->on_failed_to_load = &king_ads::A_OnAdFailedToLoad;
     ad->on_closed = &king_ads::A_OnAdClosed;
     ad->on_opening = &king_ads::A_OnAdOpening;
-    ++ad_report::interstitial_loads;
+    ++ad_report::interstitial_loads();
     ad->load(request());
-    currentAd = std::move(ad);
+    currentAd() = std::move(ad);
 }
 
-namespace {
-std::string break_now;  // the break an interstitial is shown at, for the report
-}  // namespace
-
 void king_ads::showAd() {
-    if (!currentAd) CONT_loadInterAd();
-    if (currentAd && currentAd->is_loaded()) {
-        ++ad_report::interstitial_shown;
-        ad_report::interstitials.push_back(
-            {engine::time::get().real_time(), king::isGame && !king::isGameFinish, break_now});
-        currentAd->show();
+    if (!currentAd()) CONT_loadInterAd();
+    if (currentAd() && currentAd()->is_loaded()) {
+        ++ad_report::interstitial_shown();
+        ad_report::interstitials().push_back(
+            {engine::time::get().real_time(), king::isGame && !king::isGameFinish, own().break_now});
+        currentAd()->show();
     }
 }
 
 bool king_ads::interstitial_break(const std::string& where, std::function<void()> next) {
     // One at a time: a break while an ad is up (or its close is awaited) shows nothing more.
-    if (king::adTimer < 1.0f || afterAd || ads::client().showing()) return false;
-    if (!currentAd) CONT_loadInterAd();
-    if (!currentAd || !currentAd->is_loaded()) return false;
-    break_now = where;
+    if (king::adTimer < 1.0f || afterAd() || ads::client().showing()) return false;
+    if (!currentAd()) CONT_loadInterAd();
+    if (!currentAd() || !currentAd()->is_loaded()) return false;
+    own().break_now = where;
     showAd();
-    break_now.clear();
+    own().break_now.clear();
     // Whatever the break leads to waits for the close; an empty one still marks the wait.
-    afterAd = next ? std::move(next) : [] {};
+    afterAd() = next ? std::move(next) : [] {};
     return true;
 }
 
 void king_ads::_showAd(const std::string& name) {
-    ++ad_report::rewarded_requested;
+    ++ad_report::rewarded_requested();
     const meta& m = meta::obj();
     if (name == "ski") king::currentAdName = m.unitAds[4];
     king::currentAdReward = king::currentAdName;
     ads::ad_client& c = ads::client();
     if (c.rewarded_is_loaded()) {
-        ++ad_report::rewarded_shown;
+        ++ad_report::rewarded_shown();
         c.rewarded_show();
         return;
     }
@@ -130,7 +105,7 @@ void king_ads::_showAd(const std::string& name) {
 }
 
 void king_ads::Instance_OnAdRewarded() {
-    ++ad_report::rewarded_completed;
+    ++ad_report::rewarded_completed();
     const std::string& r = king::currentAdReward;
     const info& config = info::i();
     screens_service& screens = services::screens();
@@ -159,16 +134,16 @@ void king_ads::Instance_OnAdRewarded() {
     } else {
         paid = false;
     }
-    if (paid) ++ad_report::rewards_paid;
+    if (paid) ++ad_report::rewards_paid();
     if (tip) screens.show(screen::form_toolTip);
-    rewardSaidUnderAd = paid && ads::client().showing();
+    rewardSaidUnderAd() = paid && ads::client().showing();
 }
 
 void king_ads::Instance_OnAdOpening() {}
 
 void king_ads::Instance_OnAdClosed() {
-    if (!rewardSaidUnderAd) return;
-    rewardSaidUnderAd = false;
+    if (!rewardSaidUnderAd()) return;
+    rewardSaidUnderAd() = false;
     services::screens().show(screen::form_toolTip);
 }
 
@@ -176,13 +151,13 @@ void king_ads::A_OnAdOpening() { king::adTimer = 0; }
 
 void king_ads::A_OnAdClosed() {
     king::adTimer = 0;
-    if (currentAd) currentAd->destroy();
-    if (std::function<void()> next = std::exchange(afterAd, {})) next();
+    if (currentAd()) currentAd()->destroy();
+    if (std::function<void()> next = std::exchange(afterAd(), {})) next();
 }
 
 void king_ads::A_OnAdFailedToLoad() {
-    ++ad_report::interstitial_failed;
-    if (currentAd) currentAd->destroy();
+    ++ad_report::interstitial_failed();
+    if (currentAd()) currentAd()->destroy();
 }
 
 namespace {
@@ -222,11 +197,5 @@ void king_ads::install() {
     services::install(&service);
 }
 
-void king_ads::reset() {
-    currentAd.reset();
-    rewardSaidUnderAd = false;
-    afterAd = {};
-    ad_report::reset();
-}
 
 }  // namespace game

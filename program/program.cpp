@@ -291,16 +291,16 @@ void report(nlohmann::json& out) {
     out["pool"] = {{"copies", census.copies},
                    {"handed_out", census.handed_out},
                    {"copies_at_most", census.limit}};
-    out["ads"] = {{"rewarded_requested", ad_report::rewarded_requested},
-                  {"rewarded_loads", ad_report::rewarded_loads},
-                  {"rewarded_shown", ad_report::rewarded_shown},
-                  {"rewarded_completed", ad_report::rewarded_completed},
-                  {"rewards_paid", ad_report::rewards_paid},
-                  {"interstitial_loads", ad_report::interstitial_loads},
-                  {"interstitial_failed", ad_report::interstitial_failed},
-                  {"interstitial_shown", ad_report::interstitial_shown}};
+    out["ads"] = {{"rewarded_requested", ad_report::rewarded_requested()},
+                  {"rewarded_loads", ad_report::rewarded_loads()},
+                  {"rewarded_shown", ad_report::rewarded_shown()},
+                  {"rewarded_completed", ad_report::rewarded_completed()},
+                  {"rewards_paid", ad_report::rewards_paid()},
+                  {"interstitial_loads", ad_report::interstitial_loads()},
+                  {"interstitial_failed", ad_report::interstitial_failed()},
+                  {"interstitial_shown", ad_report::interstitial_shown()}};
     nlohmann::json shown_at = nlohmann::json::array();
-    for (const auto& i : ad_report::interstitials)
+    for (const auto& i : ad_report::interstitials())
         shown_at.push_back({{"at", i.at}, {"in_level", i.in_level}, {"where", i.where}});
     out["ads"]["interstitials"] = std::move(shown_at);
 }

@@ -178,15 +178,15 @@ TEST_F(ads_test, a_video_not_ready_says_wait_and_asks_for_one_at_most_every_ten_
     auto& c = offline();
     start();
     seconds(0.5);
-    int loads = ad_report::rewarded_loads;
+    int loads = ad_report::rewarded_loads();
     king_ads::_showAd("gift");
     EXPECT_EQ(tip().last_text(), "wait ad loading..");
-    EXPECT_EQ(ad_report::rewarded_loads, loads + 1);
+    EXPECT_EQ(ad_report::rewarded_loads(), loads + 1);
     EXPECT_EQ(c.last_test_device(), "device-7");
     seconds(1);
     king_ads::_showAd("gift");
     EXPECT_EQ(tip().last_text(), "wait ad loading..");
-    EXPECT_EQ(ad_report::rewarded_loads, loads + 1) << "asked again within ten seconds";
+    EXPECT_EQ(ad_report::rewarded_loads(), loads + 1) << "asked again within ten seconds";
 }
 
 TEST_F(ads_test, an_offline_video_closed_early_pays_nothing_and_one_watched_to_the_end_pays) {
@@ -290,15 +290,15 @@ TEST_F(ads_test, an_interstitial_that_fails_to_load_is_replaced_on_the_next_load
     auto& c = offline(1);
     start();
     king_ads::CONT_loadInterAd();
-    auto first = king_ads::currentAd;
+    auto first = king_ads::currentAd();
     ASSERT_TRUE(first);
     client_time(2);
     EXPECT_TRUE(first->destroyed()) << "a failed load is destroyed";
-    EXPECT_EQ(ad_report::interstitial_failed, 1);
+    EXPECT_EQ(ad_report::interstitial_failed(), 1);
     seconds(6);  // past interAdTimer
     king_ads::CONT_loadInterAd();
-    EXPECT_NE(king_ads::currentAd, first);
-    EXPECT_FALSE(king_ads::currentAd->destroyed());
+    EXPECT_NE(king_ads::currentAd(), first);
+    EXPECT_FALSE(king_ads::currentAd()->destroyed());
     (void)c;
 }
 
@@ -306,17 +306,17 @@ TEST_F(ads_test, a_loaded_interstitial_is_kept_and_one_still_loading_is_asked_fo
     offline();
     start();
     king_ads::CONT_loadInterAd();
-    auto first = king_ads::currentAd;
+    auto first = king_ads::currentAd();
     seconds(6);
     king_ads::CONT_loadInterAd();
-    auto second = king_ads::currentAd;
+    auto second = king_ads::currentAd();
     EXPECT_NE(second, first) << "still loading after interAdTimer: replaced";
     EXPECT_TRUE(first->destroyed());
     client_time(100);
     ASSERT_TRUE(second->is_loaded());
     seconds(6);
     king_ads::CONT_loadInterAd();
-    EXPECT_EQ(king_ads::currentAd, second);
+    EXPECT_EQ(king_ads::currentAd(), second);
 }
 
 TEST_F(ads_test, only_a_break_shows_a_due_interstitial_and_what_follows_waits_for_its_close) {
@@ -324,7 +324,7 @@ TEST_F(ads_test, only_a_break_shows_a_due_interstitial_and_what_follows_waits_fo
     scene->create("ads").add_component<ad_host>();
     king_ads::CONT_loadInterAd();
     client_time(0);
-    ASSERT_TRUE(king_ads::currentAd->is_loaded());
+    ASSERT_TRUE(king_ads::currentAd()->is_loaded());
     // Due for a long time, in a level, paused, on the menu: no ad comes by itself.
     for (int level : {1, 0}) {
         king::playLevel(level);
@@ -336,7 +336,7 @@ TEST_F(ads_test, only_a_break_shows_a_due_interstitial_and_what_follows_waits_fo
             king::_pause();
         }
     }
-    EXPECT_EQ(ad_report::interstitial_shown, 0);
+    EXPECT_EQ(ad_report::interstitial_shown(), 0);
     EXPECT_GE(king::adTimer, 2.0f);
 
     int ran = 0;
@@ -345,22 +345,22 @@ TEST_F(ads_test, only_a_break_shows_a_due_interstitial_and_what_follows_waits_fo
     EXPECT_FALSE(king_ads::interstitial_break("result", next)) << "not due";
     king::adTimer = 1;
     EXPECT_TRUE(king_ads::interstitial_break("result", next));
-    EXPECT_EQ(ad_report::interstitial_shown, 1);
+    EXPECT_EQ(ad_report::interstitial_shown(), 1);
     EXPECT_FALSE(king_ads::interstitial_break("menu", next)) << "one ad at a time";
     EXPECT_EQ(ran, 0) << "what comes next waits for the close";
     seconds(0.1);
     EXPECT_EQ(ran, 1) << "the silent ad closes at the next delivery";
     EXPECT_LT(king::adTimer, 0.1f) << "opening the ad takes the pressure back to 0";
-    ASSERT_EQ(ad_report::interstitials.size(), 1u);
-    EXPECT_EQ(ad_report::interstitials[0].where, "result");
-    EXPECT_FALSE(ad_report::interstitials[0].in_level);
+    ASSERT_EQ(ad_report::interstitials().size(), 1u);
+    EXPECT_EQ(ad_report::interstitials()[0].where, "result");
+    EXPECT_FALSE(ad_report::interstitials()[0].in_level);
 
     // Due again but nothing loaded: the break goes straight on and asks for one.
     seconds(6);  // past the loader's wait
     king::adTimer = 1;
-    int loads = ad_report::interstitial_loads;
-    king_ads::currentAd->destroy();
-    king_ads::currentAd.reset();
+    int loads = ad_report::interstitial_loads();
+    king_ads::currentAd()->destroy();
+    king_ads::currentAd().reset();
     struct slow : ads::silent_client {
         std::shared_ptr<ads::interstitial> create_interstitial(const std::string&) override {
             struct never : ads::interstitial {
@@ -374,8 +374,8 @@ TEST_F(ads_test, only_a_break_shows_a_due_interstitial_and_what_follows_waits_fo
     };
     ads::install(std::make_unique<slow>());
     EXPECT_FALSE(king_ads::interstitial_break("levels", next));
-    EXPECT_EQ(ad_report::interstitial_loads, loads + 1);
-    EXPECT_EQ(ad_report::interstitial_shown, 1);
+    EXPECT_EQ(ad_report::interstitial_loads(), loads + 1);
+    EXPECT_EQ(ad_report::interstitial_shown(), 1);
 }
 
 TEST_F(ads_test, a_due_ad_waits_out_a_loader_that_misses_its_close_before_the_next_level) {
@@ -393,7 +393,7 @@ TEST_F(ads_test, a_due_ad_waits_out_a_loader_that_misses_its_close_before_the_ne
     EXPECT_EQ(king::currentGlobalLevelID, before) << "the ad first";
     king_ads::CONT_loadInterAd();
     client_time(0.1);
-    EXPECT_EQ(ad_report::interstitial_shown, 1);
+    EXPECT_EQ(ad_report::interstitial_shown(), 1);
     EXPECT_NE(king::currentGlobalLevelID, before) << "the next level came after the ad";
     EXPECT_EQ(king::currentLevel, 2);
 }
@@ -404,24 +404,24 @@ TEST_F(ads_test, an_interstitial_left_up_a_long_time_is_not_followed_by_another_
     scene->create("ads").add_component<ad_host>();
     king_ads::CONT_loadInterAd();
     seconds(1.5);
-    ASSERT_TRUE(king_ads::currentAd->is_loaded());
+    ASSERT_TRUE(king_ads::currentAd()->is_loaded());
     king::adTimer = 1;
     int ran = 0;
     ASSERT_TRUE(king_ads::interstitial_break("menu", [&] { ++ran; }));
     seconds(0.1);
-    ASSERT_EQ(ad_report::interstitial_shown, 1);
-    auto shown = king_ads::currentAd;
+    ASSERT_EQ(ad_report::interstitial_shown(), 1);
+    auto shown = king_ads::currentAd();
     // The pressure grows again while nobody closes it, past the loaders' runs.
     king::adTimer = 1.5f;
     seconds(25);
-    EXPECT_EQ(king_ads::currentAd, shown) << "the ad on screen is not replaced";
+    EXPECT_EQ(king_ads::currentAd(), shown) << "the ad on screen is not replaced";
     EXPECT_EQ(ran, 0);
     c.close();
     seconds(0.1);
     EXPECT_EQ(ran, 1);
     EXPECT_LT(king::adTimer, 0.1f) << "closing it takes the pressure back to 0";
     seconds(2);
-    EXPECT_EQ(ad_report::interstitial_shown, 1);
+    EXPECT_EQ(ad_report::interstitial_shown(), 1);
     EXPECT_FALSE(c.showing());
 }
 

@@ -435,11 +435,11 @@ protected:
         o.failure_rate = 0;
         o.countdown = 1;
         ads::install(std::make_unique<ads::offline_client>(o));
-        king_ads::currentAd.reset();
+        king_ads::currentAd().reset();
         king::local->interAdTimer = 0;
         king_ads::CONT_loadInterAd();
         seconds(1);
-        ASSERT_TRUE(king_ads::currentAd && king_ads::currentAd->is_loaded());
+        ASSERT_TRUE(king_ads::currentAd() && king_ads::currentAd()->is_loaded());
     }
     bool ad_up() {
         engine::object* p = world->find("ad panel");
@@ -542,8 +542,8 @@ TEST_F(interstitials, a_due_one_shows_between_a_result_button_and_the_next_level
         EXPECT_NE(king::currentGlobalLevelID, try_id);
         EXPECT_EQ(king::currentLevel, c.level_after);
         EXPECT_FALSE(king::isGameFinish);
-        ASSERT_EQ(ad_report::interstitials.size(), std::size_t(&c - cases + 1));
-        EXPECT_EQ(ad_report::interstitials.back().where, "result");
+        ASSERT_EQ(ad_report::interstitials().size(), std::size_t(&c - cases + 1));
+        EXPECT_EQ(ad_report::interstitials().back().where, "result");
     }
 }
 
@@ -573,8 +573,8 @@ TEST_F(interstitials, a_due_one_shows_as_the_menu_or_the_level_list_comes_up) {
         press(c.then.back());
         EXPECT_TRUE(ad_up());
         EXPECT_EQ(name_of(form::window), c.under);
-        EXPECT_EQ(ad_report::interstitials.back().where, c.where);
-        EXPECT_FALSE(ad_report::interstitials.back().in_level);
+        EXPECT_EQ(ad_report::interstitials().back().where, c.where);
+        EXPECT_FALSE(ad_report::interstitials().back().in_level);
         close_ad();
         EXPECT_EQ(name_of(form::window), c.under) << "and it is there once the ad is gone";
     }
