@@ -266,7 +266,7 @@ void report(nlohmann::json& out) {
     };
     out["purchases"] = spending(king::purchases, false);
     out["upgrades"] = spending(king::upgrades, true);
-    out["screens_shown"] = form::shown_log;
+    out["screens_shown"] = form::shown_log();
     nlohmann::json items = nlohmann::json::object();
     for (const auto& it : king::items)
         items[it->name] = {{"count", it->currentCount},

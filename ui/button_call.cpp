@@ -57,14 +57,14 @@ bool button_call::press_back() {
     // An ad over everything keeps the key: what lies under it is out of reach.
     if (engine::scene* s = engine::scene::current())
         if (engine::object* ad = s->find("ad panel"); ad && ad->active_in_hierarchy()) return false;
-    if (form* box = form::currentBox.get(); box && box->shown()) {
+    if (form* box = form::currentBox().get(); box && box->shown()) {
         if (button_call* c = back_button_of(box))
             c->press();
         else
             box->hide();
         return true;
     }
-    if (button_call* c = back_button_of(form::window.get())) {
+    if (button_call* c = back_button_of(form::window().get())) {
         c->press();
         return true;
     }

@@ -6,29 +6,6 @@
 
 namespace game {
 
-std::map<std::type_index, engine::handle<form>> form::_forms;
-engine::handle<form> form::currentBox;
-engine::handle<form> form::window;
-std::vector<engine::handle<form>> form::allShown;
-engine::handle<form> form::main;
-std::vector<engine::handle<form>> form::under;
-bool form::forceDontShowMain = false;
-bool form::covering_ = false;
-bool form::returning_ = false;
-std::vector<std::string> form::shown_log;
-
-void form::reset() {
-    _forms.clear();
-    currentBox = {};
-    window = {};
-    allShown.clear();
-    main = {};
-    under.clear();
-    forceDontShowMain = false;
-    covering_ = returning_ = false;
-    shown_log.clear();
-}
-
 namespace {
 
 // Switches the object while telling the enable hooks that the registry already knows.
@@ -43,12 +20,12 @@ bool is_box(const engine::handle<form>& h) { return !h || h->type == formType::m
 
 // The boxes a window's own boxes covered go when the window does.
 void drop_covered_boxes() {
-    while (!form::under.empty() && is_box(form::under.back())) form::under.pop_back();
+    while (!form::under().empty() && is_box(form::under().back())) form::under().pop_back();
 }
 
 engine::handle<form> take_top() {
-    engine::handle<form> top = form::under.back();
-    form::under.pop_back();
+    engine::handle<form> top = form::under().back();
+    form::under().pop_back();
     return top;
 }
 
@@ -61,82 +38,82 @@ void form::write(const std::string&, const std::any&) {}
 bool form::shown() const { return owner().active_in_hierarchy() && enabled(); }
 
 bool form::listed() const {
-    return std::any_of(allShown.begin(), allShown.end(),
+    return std::any_of(allShown().begin(), allShown().end(),
                        [this](const engine::handle<form>& h) { return h.get() == this; });
 }
 
 void form::show() {
     if (type == formType::normal) {
-        form* w = window.get();
+        form* w = window().get();
         // A window closes every box: the open one and those it covered.
         drop_covered_boxes();
-        if (form* b = currentBox.get()) {
-            own_change_guard g(covering_);
+        if (form* b = currentBox().get()) {
+            own_change_guard g(own().covering);
             b->hide();
         }
         if (w && w != this) {
-            own_change_guard g(covering_);
+            own_change_guard g(own().covering);
             w->hide();
         }
-        if (this == main.get()) {
-            under.clear();  // nothing lies under the main menu
+        if (this == main().get()) {
+            under().clear();  // nothing lies under the main menu
         } else if (w && w != this) {
-            under.emplace_back(w);
+            under().emplace_back(w);
             // A screen that lay covered comes back to the top: what was over it goes.
             auto it =
-                std::find_if(under.begin(), under.end(),
+                std::find_if(under().begin(), under().end(),
                              [this](const engine::handle<form>& h) { return h.get() == this; });
-            under.erase(it, under.end());
+            under().erase(it, under().end());
         }
-        window = this;
+        window() = this;
     }
     // Read again: hiding the window may have changed what this form is.
     if (type == formType::mini) {
-        if (form* b = currentBox.get(); b && b != this) {
+        if (form* b = currentBox().get(); b && b != this) {
             {
-                own_change_guard g(covering_);
+                own_change_guard g(own().covering);
                 b->hide();
             }
-            under.emplace_back(b);
+            under().emplace_back(b);
         }
-        currentBox = this;
+        currentBox() = this;
     }
-    allShown.emplace_back(this);
-    if (type != formType::status) shown_log.push_back(owner().name());
+    allShown().emplace_back(this);
+    if (type != formType::status) shown_log().push_back(owner().name());
     own_change_guard g(own_change_);
     owner().set_active(true);
 }
 
 void form::hide() {
-    const bool for_good = !covering_;
+    const bool for_good = !own().covering;
     engine::handle<form> back;
-    if (currentBox.get() == this) {
-        currentBox.reset();
-        if (for_good && !under.empty() && is_box(under.back())) back = take_top();
+    if (currentBox().get() == this) {
+        currentBox().reset();
+        if (for_good && !under().empty() && is_box(under().back())) back = take_top();
     }
-    if (window.get() == this) {
-        window.reset();
+    if (window().get() == this) {
+        window().reset();
         if (for_good) {
             drop_covered_boxes();
-            if (forceDontShowMain) {
-                under.clear();
-            } else if (!under.empty()) {
+            if (forceDontShowMain()) {
+                under().clear();
+            } else if (!under().empty()) {
                 back = take_top();
-            } else if (form* m = main.get(); m && m != this && !battle::isGame) {
+            } else if (form* m = main().get(); m && m != this && !battle::isGame) {
                 back = engine::handle<form>(m);
             }
         }
     }
-    auto it = std::find_if(allShown.begin(), allShown.end(),
+    auto it = std::find_if(allShown().begin(), allShown().end(),
                            [this](const engine::handle<form>& h) { return h.get() == this; });
-    if (it != allShown.end()) allShown.erase(it);
+    if (it != allShown().end()) allShown().erase(it);
     {
         own_change_guard g(own_change_);
         owner().set_active(false);
     }
-    forceDontShowMain = false;
+    forceDontShowMain() = false;
     if (form* f = back.get()) {
-        own_change_guard g(returning_);
+        own_change_guard g(own().returning);
         f->show();
     }
 }
@@ -144,7 +121,7 @@ void form::hide() {
 void form::refreshAllShown() {
     // A snapshot, so that a screen breaking the rule and showing or hiding from its refresh
     // cannot pull the list out from under the walk.
-    std::vector<engine::handle<form>> shown_now = allShown;
+    std::vector<engine::handle<form>> shown_now = allShown();
     for (auto& h : shown_now)
         if (form* f = h.get()) f->refresh();
 }
@@ -162,14 +139,14 @@ void form::on_disable() {
 }
 
 void form::on_destroy() {
-    allShown.erase(
-        std::remove_if(allShown.begin(), allShown.end(),
+    allShown().erase(
+        std::remove_if(allShown().begin(), allShown().end(),
                        [this](const engine::handle<form>& h) { return h.get() == this || !h; }),
-        allShown.end());
-    if (window.get() == this) window.reset();
-    if (currentBox.get() == this) currentBox.reset();
-    if (main.get() == this) main.reset();
-    std::erase_if(under, [this](const engine::handle<form>& h) { return h.get() == this || !h; });
+        allShown().end());
+    if (window().get() == this) window().reset();
+    if (currentBox().get() == this) currentBox().reset();
+    if (main().get() == this) main().reset();
+    std::erase_if(under(), [this](const engine::handle<form>& h) { return h.get() == this || !h; });
 }
 
 }  // namespace game

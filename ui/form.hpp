@@ -18,6 +18,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "contracts/game_state.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/object.hpp"
@@ -35,23 +36,35 @@ class form : public engine::behaviour {
 public:
     formType type = formType::normal;
 
-    // The registry. It only refers to forms; the scene owns them, and a destroyed form reads
-    // as empty here.
-    static std::map<std::type_index, engine::handle<form>> _forms;
-    static engine::handle<form> currentBox;
-    static engine::handle<form> window;
-    // In order of showing; a form shown twice without a hide between stands in it twice.
-    static std::vector<engine::handle<form>> allShown;
-    static engine::handle<form> main;
-    // The windows and boxes covered by the ones shown over them, bottom first.
-    static std::vector<engine::handle<form>> under;
-    // One-shot: the next hide of the window brings nothing back in its place (neither what it
-    // covered nor the main menu), and forgets all it covered: a level is starting.
-    static bool forceDontShowMain;
-    // The names of the screens and boxes shown in this run, in order (for the run report).
-    static std::vector<std::string> shown_log;
-    // The registry of forms and the statics of every kind of form.
-    static void reset();
+    // The registry, a part of the game state. It only refers to forms; the scene owns them,
+    // and a destroyed form reads as empty here.
+    struct kept {
+        std::map<std::type_index, engine::handle<form>> _forms;
+        engine::handle<form> currentBox;
+        engine::handle<form> window;
+        // In order of showing; a form shown twice without a hide between stands in it twice.
+        std::vector<engine::handle<form>> allShown;
+        engine::handle<form> main;
+        // The windows and boxes covered by the ones shown over them, bottom first.
+        std::vector<engine::handle<form>> under;
+        // One-shot: the next hide of the window brings nothing back in its place (neither what
+        // it covered nor the main menu), and forgets all it covered: a level is starting.
+        bool forceDontShowMain = false;
+        // The names of the screens and boxes shown in this game, in order (for the run report).
+        std::vector<std::string> shown_log;
+        bool covering = false;   // see covering()
+        bool returning = false;  // see returning()
+    };
+    static kept& own() { return game::part<kept>(); }
+
+    static std::map<std::type_index, engine::handle<form>>& _forms() { return own()._forms; }
+    static engine::handle<form>& currentBox() { return own().currentBox; }
+    static engine::handle<form>& window() { return own().window; }
+    static std::vector<engine::handle<form>>& allShown() { return own().allShown; }
+    static engine::handle<form>& main() { return own().main; }
+    static std::vector<engine::handle<form>>& under() { return own().under; }
+    static bool& forceDontShowMain() { return own().forceDontShowMain; }
+    static std::vector<std::string>& shown_log() { return own().shown_log; }
 
     virtual void init() {}
     virtual std::any read(const std::string& key);
@@ -64,21 +77,22 @@ public:
     bool shown() const;
     // While a screen's hide runs because another screen now covers it (it comes back when
     // that one closes), and while a screen's show runs because the one over it has closed.
-    static bool covering() { return covering_; }
-    static bool returning() { return returning_; }
+    static bool covering() { return own().covering; }
+    static bool returning() { return own().returning; }
 
     // The one form of class T in the current scene, found (active or not) on the first request
     // and initialised then; nullptr when the scene holds none.
     template <class T>
     static T* getForm() {
         auto key = std::type_index(typeid(T));
-        if (auto it = _forms.find(key); it != _forms.end())
+        auto& forms = _forms();
+        if (auto it = forms.find(key); it != forms.end())
             if (form* f = it->second.get()) return static_cast<T*>(f);
         engine::scene* s = engine::scene::current();
         if (!s) return nullptr;
         for (T* found : s->find_all<T>(true)) {
             if (found->destroyed() || found->owner().destroyed()) continue;
-            _forms[key] = engine::handle<form>(static_cast<form*>(found));
+            forms[key] = engine::handle<form>(static_cast<form*>(found));
             found->init();
             return found;
         }
@@ -97,8 +111,6 @@ public:
 
 private:
     bool own_change_ = false;  // show/hide is switching the object itself
-    static bool covering_;
-    static bool returning_;
 };
 
 }  // namespace game

@@ -19,8 +19,6 @@ namespace game {
 
 using namespace market_parts;
 
-std::vector<std::shared_ptr<itemType>> form_enemy::enemies;
-
 std::vector<std::shared_ptr<itemType>> form_enemy::enemy_order(
     const std::vector<std::shared_ptr<itemType>>& items) {
     std::vector<std::shared_ptr<itemType>> out;
@@ -76,11 +74,11 @@ void form_enemy::item::setFrom(const std::shared_ptr<itemType>& it) {
 void form_enemy::init() {
     if (inited) return;
     inited = true;
-    enemies = enemy_order(king::items);
+    enemies() = enemy_order(king::items);
     engine::object* tile = market_layout::tile_template(owner(), *this);
     if (!tile) return;
     engine::object* content = tile->parent();
-    for (const auto& it : enemies) {
+    for (const auto& it : enemies()) {
         engine::object& copy = engine::instantiate(*tile, content);
         auto entry = std::make_shared<item>();
         entry->find(copy);
@@ -96,8 +94,8 @@ void form_enemy::show() {
 }
 
 void form_enemy::refresh() {
-    for (std::size_t k = 0; k < myItems.size() && k < enemies.size(); ++k)
-        myItems[k]->setFrom(enemies[k]);
+    for (std::size_t k = 0; k < myItems.size() && k < enemies().size(); ++k)
+        myItems[k]->setFrom(enemies()[k]);
 }
 
 }  // namespace game

@@ -33,8 +33,12 @@ public:
         void setFrom(const std::shared_ptr<itemType>& it);
     };
 
-    static std::vector<std::shared_ptr<itemType>> enemies;
-    static void reset() { enemies.clear(); }
+    // The enemy kinds in the list's order, built once for each game (a part of the game
+    // state).
+    struct kept {
+        std::vector<std::shared_ptr<itemType>> enemies;
+    };
+    static std::vector<std::shared_ptr<itemType>>& enemies() { return game::part<kept>().enemies; }
     bool inited = false;
     std::vector<std::shared_ptr<item>> myItems;
 

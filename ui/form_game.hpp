@@ -12,8 +12,11 @@ namespace game {
 
 class form_game : public form {
 public:
-    static engine::handle<form_game> local;
-    static void reset() { local = {}; }
+    // The game's level screen, a part of the game state.
+    struct kept {
+        engine::handle<form_game> local;
+    };
+    static engine::handle<form_game>& local() { return game::part<kept>().local; }
     engine::handle<engine::anim_controller> loadingProgress;
 
     void init() override;

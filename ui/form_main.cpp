@@ -5,7 +5,7 @@
 namespace game {
 
 void form_main::init() {
-    main = this;
+    main() = this;
     if (!listed()) show();
 }
 

@@ -14,8 +14,6 @@
 
 namespace game {
 
-std::vector<std::shared_ptr<itemType>> form_market::notEnemies;
-
 std::vector<std::shared_ptr<itemType>> form_market::market_order(
     const std::vector<std::shared_ptr<itemType>>& items) {
     std::vector<std::shared_ptr<itemType>> out;
@@ -33,11 +31,11 @@ std::vector<std::shared_ptr<itemType>> form_market::market_order(
 void form_market::init() {
     if (inited) return;
     inited = true;
-    notEnemies = market_order(king::items);
+    notEnemies() = market_order(king::items);
     engine::object* tile = market_layout::tile_template(owner(), *this);
     if (!tile) return;
     engine::object* content = tile->parent();
-    for (const auto& it : notEnemies) {
+    for (const auto& it : notEnemies()) {
         engine::object& copy = engine::instantiate(*tile, content);
         auto* item = copy.get_component<sub_marketItem>();
         if (!item) item = &copy.add_component<sub_marketItem>();
@@ -64,8 +62,8 @@ void form_market::refresh() {
     // The market covers the status bar, so it carries its own gold counter.
     market_parts::set_text(market_parts::label_under(owner().find_child("gold")),
                            std::to_string(king::gold));
-    for (std::size_t k = 0; k < myItems.size() && k < notEnemies.size(); ++k)
-        if (sub_marketItem* tile = myItems[k].get()) tile->setFrom(notEnemies[k]);
+    for (std::size_t k = 0; k < myItems.size() && k < notEnemies().size(); ++k)
+        if (sub_marketItem* tile = myItems[k].get()) tile->setFrom(notEnemies()[k]);
 }
 
 }  // namespace game

@@ -15,9 +15,14 @@ class sub_marketItem;
 
 class form_market : public form {
 public:
-    // Every item but the enemy kinds and the hidden ones, in the market's order; built once.
-    static std::vector<std::shared_ptr<itemType>> notEnemies;
-    static void reset() { notEnemies.clear(); }
+    // Every item but the enemy kinds and the hidden ones, in the market's order; built once
+    // for each game (a part of the game state).
+    struct kept {
+        std::vector<std::shared_ptr<itemType>> notEnemies;
+    };
+    static std::vector<std::shared_ptr<itemType>>& notEnemies() {
+        return game::part<kept>().notEnemies;
+    }
     // The action panel of the tile now open.
     engine::handle<engine::object> currentOnClickObj;
     bool inited = false;

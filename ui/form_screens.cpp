@@ -49,12 +49,12 @@ outcome form_screens::refresh(screen s) {
 
 outcome form_screens::close_window(bool go_back) {
     between_contacts("close the window");
-    form* w = form::window.get();
-    if (!go_back) form::under.clear();  // a level starts: nothing to go back to
+    form* w = form::window().get();
+    if (!go_back) form::under().clear();  // a level starts: nothing to go back to
     if (!w) return outcome::failed;
-    if (!go_back) form::forceDontShowMain = true;
+    if (!go_back) form::forceDontShowMain() = true;
     w->hide();
-    if (!go_back) form::forceDontShowMain = false;
+    if (!go_back) form::forceDontShowMain() = false;
     return outcome::done;
 }
 
@@ -66,7 +66,7 @@ outcome form_screens::refresh_all_shown() {
 
 outcome form_screens::keep_main_hidden() {
     between_contacts("keep the main menu hidden");
-    form::forceDontShowMain = true;
+    form::forceDontShowMain() = true;
     return outcome::done;
 }
 

@@ -21,7 +21,7 @@ void form_toolTip::init() {
 void form_toolTip::place() {
     engine::ui_rect* r = box_.get();
     if (!r) return;
-    const form* b = currentBox.get();
+    const form* b = currentBox().get();
     const bool below = b && b != this && b->shown();
     r->anchor_min = r->anchor_max = {0.5f, below ? 0.f : 1.f};
     r->anchored_position = {r->anchored_position.x, below ? below_box_y : top_y_};

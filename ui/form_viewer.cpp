@@ -10,20 +10,17 @@ namespace game {
 
 using namespace market_parts;
 
-engine::handle<engine::object> form_viewer::backdrop_;
-
 engine::object* form_viewer::backdrop() {
-    if (engine::object* b = backdrop_.get()) return b;
+    engine::handle<engine::object>& kept_one = game::part<kept>().backdrop;
+    if (engine::object* b = kept_one.get()) return b;
     engine::scene* s = engine::scene::current();
     engine::object* ui = s ? s->find("#UI") : nullptr;
     engine::object* found = ui ? ui->find_child("buy panel") : nullptr;
     // The boxes may live among the other screens, with their backdrop beside them.
     if (!found && ui) found = ui->find("screens/buy panel");
-    backdrop_ = engine::handle<engine::object>(found);
+    kept_one = engine::handle<engine::object>(found);
     return found;
 }
-
-void form_viewer::forget_backdrop() { backdrop_ = {}; }
 
 void form_viewer::init() {
     type = formType::mini;

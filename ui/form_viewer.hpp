@@ -15,10 +15,8 @@ public:
     std::shared_ptr<itemType> currentItem;
     item_card card;
 
-    // The dark backdrop under the boxes: "#UI" -> "buy panel", found once and kept.
+    // The dark backdrop under the boxes: "#UI" -> "buy panel", found once in a game and kept.
     static engine::object* backdrop();
-    static void forget_backdrop();
-    static void reset() { forget_backdrop(); }
 
     void init() override;
     void write(const std::string& key, const std::any& value) override;
@@ -26,8 +24,10 @@ public:
     void hide() override;
     void refresh() override;
 
-private:
-    static engine::handle<engine::object> backdrop_;
+    // The backdrop found, a part of the game state.
+    struct kept {
+        engine::handle<engine::object> backdrop;
+    };
 };
 
 }  // namespace game

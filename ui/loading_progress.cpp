@@ -10,8 +10,6 @@
 
 namespace game {
 
-engine::handle<loading_progress> loading_progress::current;
-
 loading_progress::pose loading_progress::pose_for(float p) {
     auto blend = [](float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); };
     if (p < 1) return {blend(1, 0, p / 0.1f), p};
@@ -19,13 +17,13 @@ loading_progress::pose loading_progress::pose_for(float p) {
 }
 
 void loading_progress::on_create() {
-    current = engine::handle<loading_progress>(this);
+    current() = engine::handle<loading_progress>(this);
     animation = engine::handle<engine::clip_animation>(
         owner().get_component_in_children<engine::clip_animation>(true));
 }
 
 void loading_progress::on_destroy() {
-    if (current.get() == this) current = {};
+    if (current().get() == this) current() = {};
 }
 
 void loading_progress::on_update() {

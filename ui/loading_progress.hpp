@@ -4,6 +4,7 @@
 // the indicator in over the first tenth and "loading_progress" shows p; once loaded the kill
 // clip takes it away again over the next tenth.
 
+#include "contracts/game_state.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 
@@ -15,8 +16,11 @@ namespace game {
 
 class loading_progress : public engine::behaviour {
 public:
-    static engine::handle<loading_progress> current;
-    static void reset() { current = {}; }
+    // The indicator on screen, a part of the game state.
+    struct kept {
+        engine::handle<loading_progress> current;
+    };
+    static engine::handle<loading_progress>& current() { return game::part<kept>().current; }
     engine::handle<engine::clip_animation> animation;
 
     // The times at which the two clips are sampled for progress p; `fill` is negative when the

@@ -1,6 +1,5 @@
 #include "ui/market_register.hpp"
 
-#include "contracts/static_state.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/ui/ui_scroll_view.hpp"
@@ -35,9 +34,6 @@ void register_market_components() {
         .add<scroll_hint>("scroll_hint")
         .field("scroll", &scroll_hint::scroll)
         .field("side", &scroll_hint::side);
-    static_state::add("form_market", &form_market::reset);
-    static_state::add("form_viewer", &form_viewer::reset);
-    static_state::add("form_enemy", &form_enemy::reset);
     // Item and enemy pictures; the screens check their own under "icons/ui/".
     engine::assets::add_checker("icons/", [](std::string_view path) {
         if (path.substr(0, 9) != "icons/ui/") ui_icon::check(path);

@@ -64,9 +64,9 @@ bool open(const std::string& which) {
         if (which == "market") return true;
         auto it =
             which == "buy"
-                ? first_of(form_market::notEnemies,
+                ? first_of(form_market::notEnemies(),
                            [](const itemType& i) { return i.status() == item_status::unlocked; })
-                : first_of(form_market::notEnemies, [](const itemType& i) {
+                : first_of(form_market::notEnemies(), [](const itemType& i) {
                       return i.group == item_groups::weabon && i.selected;
                   });
         king::currentOpenedItem = it;
@@ -79,7 +79,7 @@ bool open(const std::string& which) {
     }
     if (which == "viewer") {
         k->_enemies();
-        auto it = first_of(form_enemy::enemies, [](const itemType& i) {
+        auto it = first_of(form_enemy::enemies(), [](const itemType& i) {
             return i.status() != item_status::blocked && i.status() != item_status::soon;
         });
         king::currentOpenedItem = it;

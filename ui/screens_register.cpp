@@ -1,6 +1,5 @@
 #include "ui/screens_register.hpp"
 
-#include "contracts/static_state.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/registry.hpp"
 #include "ui/button_call.hpp"
@@ -53,9 +52,6 @@ void register_screen_components() {
     r.add<lesson>("lesson").field("touch_point", &lesson::touch_point).field("pull", &lesson::pull);
     r.add<feedback>("feedback");
     r.add<locked_tap>("locked_tap").field("says", &locked_tap::says);
-    static_state::add("form", &form::reset);
-    static_state::add("form_game", &form_game::reset);
-    static_state::add("loading_progress", &loading_progress::reset);
     engine::assets::add_checker("icons/ui/", [](std::string_view path) { ui_icon::check(path); });
 }
 

@@ -122,8 +122,8 @@ TEST_F(flow, starting_a_level_closes_the_menu_without_bringing_it_back) {
     k()._selectLevel(2);
     EXPECT_EQ(king::currentLevel, 2);
     EXPECT_FALSE(main.shown());
-    EXPECT_FALSE(game::form::window);
-    EXPECT_FALSE(game::form::forceDontShowMain);
+    EXPECT_FALSE(game::form::window());
+    EXPECT_FALSE(game::form::forceDontShowMain());
 }
 
 TEST_F(flow, the_navigation_buttons) {
@@ -136,7 +136,7 @@ TEST_F(flow, the_navigation_buttons) {
     k()._goToSelectLevels();
     EXPECT_EQ(king::currentLevel, 0);
     EXPECT_TRUE(screen(screen::form_levels).shown());
-    EXPECT_EQ(game::form::window.get(), &screen(screen::form_levels));
+    EXPECT_EQ(game::form::window().get(), &screen(screen::form_levels));
     k()._leftStage();
     k()._rightStage();
     auto& writes = screen(screen::form_levels).writes;
@@ -290,7 +290,7 @@ TEST_F(flow, a_result_panels_buttons_are_a_break_before_the_next_level) {
             }
             EXPECT_EQ(king::currentLevel, c.level_after);
             EXPECT_FALSE(king::isGameFinish);
-            EXPECT_FALSE(game::form::window) << "a level shows no window";
+            EXPECT_FALSE(game::form::window()) << "a level shows no window";
         }
     }
     // A retry in the middle of a level is no break (no result panel offers one then).

@@ -125,7 +125,7 @@ public:
     // The main menu makes itself the form that a closed window falls back to.
     void init() override {
         if (kind == static_cast<int>(game::screen::form_main))
-            form::main = engine::handle<game::form>(this);
+            form::main() = engine::handle<game::form>(this);
     }
     void write(const std::string& key, const std::any& value) override {
         writes.emplace_back(key, value);

@@ -32,7 +32,7 @@ protected:
             registered = true;
         }
         reset_statics();
-        game::form::shown_log.clear();
+        game::form::shown_log().clear();
         install();
         previous_ = engine::assets::root();
         engine::assets::set_root(std::string(ARROWKEEP_SOURCE_DIR) + "/assets");

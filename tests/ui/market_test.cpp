@@ -42,7 +42,7 @@ TEST_F(market, lists_the_sellable_items_cheapest_unlock_first_and_the_coming_one
     start_market();
     king::local->_store();
     std::vector<std::string> names;
-    for (auto& it : game::form_market::notEnemies) names.push_back(it->name);
+    for (auto& it : game::form_market::notEnemies()) names.push_back(it->name);
     // fire and plain unlock at 1 (catalogue order kept), stone at 3, boss at 7, later at -1;
     // the hidden wall and the enemy kinds get no tile.
     EXPECT_EQ(names, (std::vector<std::string>{"fire", "plain", "stone", "boss", "later"}));
@@ -223,7 +223,7 @@ TEST_F(market, the_enemy_screen_lists_the_coming_kinds_first_then_latest_first) 
     king::unlockedLevel = 3;
     king::local->_enemies();
     std::vector<std::string> names;
-    for (auto& it : game::form_enemy::enemies) names.push_back(it->name);
+    for (auto& it : game::form_enemy::enemies()) names.push_back(it->name);
     EXPECT_EQ(names, (std::vector<std::string>{"giant", "runner", "walker"}));
     auto* enemies = game::form::getForm<game::form_enemy>();
     ASSERT_EQ(enemies->myItems.size(), 3u);

@@ -149,16 +149,16 @@ TEST_F(navigation,
     // As it was met: pause, SHOP, ENEMIES, the red X, RESUME.
     open_level_paused();
     const int level = king::currentLevel;
-    const std::size_t log_from = form::shown_log.size();
+    const std::size_t log_from = form::shown_log().size();
     press("form_status/market");
-    EXPECT_EQ(name_of(form::window), "form_market");
+    EXPECT_EQ(name_of(form::window()), "form_market");
     press("form_market/enemies");
-    EXPECT_EQ(name_of(form::window), "form_enemy");
+    EXPECT_EQ(name_of(form::window()), "form_enemy");
     press("form_enemy/close");
-    EXPECT_EQ(name_of(form::window), "form_market") << "the X goes back to the shop";
+    EXPECT_EQ(name_of(form::window()), "form_market") << "the X goes back to the shop";
     EXPECT_FALSE(main_shown());
     press("form_market/close");
-    EXPECT_EQ(name_of(form::window), "") << "and the shop's X to the level";
+    EXPECT_EQ(name_of(form::window()), "") << "and the shop's X to the level";
     EXPECT_FALSE(main_shown());
     EXPECT_TRUE(ui("form_status/paused")->active_in_hierarchy());
     press("form_status/paused/panel/resume");
@@ -166,8 +166,8 @@ TEST_F(navigation,
     seconds(3);
     EXPECT_FALSE(main_shown()) << "the battle runs without the menu over it";
     EXPECT_EQ(king::currentLevel, level);
-    for (std::size_t k = log_from; k < form::shown_log.size(); ++k)
-        EXPECT_NE(form::shown_log[k], "form_main") << "at " << k;
+    for (std::size_t k = log_from; k < form::shown_log().size(); ++k)
+        EXPECT_NE(form::shown_log()[k], "form_main") << "at " << k;
 }
 
 TEST_F(navigation, every_screen_and_box_closes_back_to_the_one_that_opened_it) {
@@ -272,13 +272,13 @@ TEST_F(navigation, every_screen_and_box_closes_back_to_the_one_that_opened_it) {
         SCOPED_TRACE(w.name);
         king::local->_goToSelectLevels();  // the way back to the menu that QUIT takes
         press("form_levels/close");
-        ASSERT_EQ(name_of(form::window), "form_main");
+        ASSERT_EQ(name_of(form::window()), "form_main");
         if (w.in_level) open_level_paused();
         for (const move& m : w.moves) {
             SCOPED_TRACE(m.press);
             press(m.press);
-            EXPECT_EQ(name_of(form::window), m.window);
-            EXPECT_EQ(name_of(form::currentBox), m.box);
+            EXPECT_EQ(name_of(form::window()), m.window);
+            EXPECT_EQ(name_of(form::currentBox()), m.box);
             EXPECT_EQ(main_shown(), m.window == "form_main");
             EXPECT_EQ(king::isGame, w.in_level);
             EXPECT_EQ(king::isPause, w.in_level) << "a level stays paused under it all";
@@ -319,7 +319,7 @@ TEST_F(navigation, the_arrows_at_the_ends_of_a_list_page_it) {
     for (const char* list : {"form_main/market", "form_main/enemies"}) {
         SCOPED_TRACE(list);
         press(list);
-        engine::object* view_object = form::window->owner().find_child("Scroll View");
+        engine::object* view_object = form::window()->owner().find_child("Scroll View");
         auto* view = view_object->get_component<engine::ui_scroll_view>();
         view->set_normalized_position(0);
         step(2);
@@ -394,13 +394,13 @@ TEST_F(navigation, a_tap_on_what_is_locked_says_what_opens_it) {
         engine::object* target = c.target();
         ASSERT_NE(target, nullptr);
         bring_into_view(*target);
-        const std::string window = name_of(form::window);
+        const std::string window = name_of(form::window());
         seconds(4);  // the last message has gone
         ASSERT_EQ(tip_said(*world), "");
         tap(*target);
         EXPECT_EQ(tip_said(*world), c.says());
-        EXPECT_EQ(name_of(form::window), window) << "nothing opens";
-        EXPECT_EQ(name_of(form::currentBox), "");
+        EXPECT_EQ(name_of(form::window()), window) << "nothing opens";
+        EXPECT_EQ(name_of(form::currentBox()), "");
         EXPECT_EQ(king::currentLevel, 0);
         // What is locked still reads as locked to anyone looking.
         auto* b = target->get_component<engine::ui_button>();
@@ -422,7 +422,7 @@ TEST_F(navigation, the_trophy_says_that_nobody_is_signed_in) {
     seconds(4);
     press("form_main/trophy");
     EXPECT_EQ(tip_said(*world), "sign in to see the leaderboard");
-    EXPECT_EQ(name_of(form::window), "form_main");
+    EXPECT_EQ(name_of(form::window()), "form_main");
 }
 
 // The desktop's ads, which put a panel over everything, with a loaded interstitial in hand.
@@ -460,7 +460,7 @@ protected:
         if (ad_up()) close_ad();
         press("form_levels/close");
         if (ad_up()) close_ad();
-        ASSERT_EQ(name_of(form::window), "form_main");
+        ASSERT_EQ(name_of(form::window()), "form_main");
     }
     // A due interstitial, loaded and waiting.
     void due() {
@@ -572,11 +572,11 @@ TEST_F(interstitials, a_due_one_shows_as_the_menu_or_the_level_list_comes_up) {
         due();
         press(c.then.back());
         EXPECT_TRUE(ad_up());
-        EXPECT_EQ(name_of(form::window), c.under);
+        EXPECT_EQ(name_of(form::window()), c.under);
         EXPECT_EQ(ad_report::interstitials().back().where, c.where);
         EXPECT_FALSE(ad_report::interstitials().back().in_level);
         close_ad();
-        EXPECT_EQ(name_of(form::window), c.under) << "and it is there once the ad is gone";
+        EXPECT_EQ(name_of(form::window()), c.under) << "and it is there once the ad is gone";
     }
 }
 

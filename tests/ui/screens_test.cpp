@@ -69,8 +69,8 @@ protected:
 
 TEST_F(screens, the_game_starts_on_the_main_menu_with_the_status_bar_and_no_level_label) {
     EXPECT_TRUE(screen("form_main").active_in_hierarchy());
-    EXPECT_EQ(form::window.get(), form::getForm<form_main>());
-    EXPECT_EQ(form::main.get(), form::getForm<form_main>());
+    EXPECT_EQ(form::window().get(), form::getForm<form_main>());
+    EXPECT_EQ(form::main().get(), form::getForm<form_main>());
     form_status* status = form::getForm<form_status>();
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->listed());
@@ -97,7 +97,7 @@ TEST_F(screens, menu_buttons_reach_the_controller_and_the_level_list_starts_a_le
     EXPECT_EQ(status->levelText->text, "level 1");
     EXPECT_TRUE(status->progressParent->active_self());
     EXPECT_EQ(status->progressText->text, "0/" + std::to_string(king::currentLevelMaxEnemys));
-    EXPECT_EQ(form::shown_log.back(), "form_levels");
+    EXPECT_EQ(form::shown_log().back(), "form_levels");
 }
 
 TEST_F(screens, the_level_list_locks_levels_beyond_the_unlocked_one_and_pages_three_stages) {
@@ -435,7 +435,7 @@ TEST_F(screens, over_an_open_box_the_tool_tip_pops_up_below_it_and_then_goes_bac
         for (const char* which : {"buy", "upgrade", "viewer"}) {
             ASSERT_TRUE(market_screens::open(which)) << which;
             step();
-            form* open = form::currentBox.get();
+            form* open = form::currentBox().get();
             ASSERT_NE(open, nullptr) << which;
             engine::object* panel = open->owner().find_child("panel");
             ASSERT_NE(panel, nullptr) << which;
@@ -467,7 +467,7 @@ TEST_F(screens, the_lists_mark_each_end_beyond_which_more_of_the_list_lies) {
     for (const char* which : {"market", "enemies"}) {
         ASSERT_TRUE(market_screens::open(which)) << which;
         step();
-        engine::object* list = form::window->owner().find_child("Scroll View");
+        engine::object* list = form::window()->owner().find_child("Scroll View");
         ASSERT_NE(list, nullptr) << which;
         auto* view = list->get_component<engine::ui_scroll_view>();
         auto mark = [&](const char* end) { return list->find_child(end)->child(0)->active_self(); };
@@ -483,7 +483,7 @@ TEST_F(screens, the_lists_mark_each_end_beyond_which_more_of_the_list_lies) {
         step();
         EXPECT_FALSE(mark("more left")) << which;
         EXPECT_FALSE(mark("more right")) << which;
-        form::window->hide();
+        form::window()->hide();
         step();
     }
 }
@@ -515,7 +515,7 @@ TEST_F(screens, the_back_key_closes_the_top_box_or_window_and_pauses_a_level) {
     // An ad over the screen keeps the key.
     ASSERT_TRUE(market_screens::open("market"));
     step();
-    const form* market = form::window.get();
+    const form* market = form::window().get();
     ASSERT_NE(market, nullptr);
     auto ad = engine::assets::load_prefab("prefabs/ui/ad_panel");
     ASSERT_NE(ad, nullptr);
@@ -532,7 +532,7 @@ TEST_F(screens, the_back_key_closes_the_top_box_or_window_and_pauses_a_level) {
     for (const char* list : {"market", "enemies"}) {
         ASSERT_TRUE(market_screens::open(list));
         step();
-        const form* open = form::window.get();
+        const form* open = form::window().get();
         back();
         EXPECT_FALSE(open->shown()) << list;
         EXPECT_TRUE(shown("form_main")) << list;
@@ -542,16 +542,16 @@ TEST_F(screens, the_back_key_closes_the_top_box_or_window_and_pauses_a_level) {
     for (const char* box : {"buy", "upgrade", "viewer"}) {
         ASSERT_TRUE(market_screens::open(box)) << box;
         step();
-        const form* open = form::currentBox.get();
+        const form* open = form::currentBox().get();
         ASSERT_NE(open, nullptr) << box;
-        const form* under = form::window.get();
+        const form* under = form::window().get();
         back();
         EXPECT_FALSE(open->shown()) << box;
-        EXPECT_EQ(form::currentBox.get(), nullptr) << box;
+        EXPECT_EQ(form::currentBox().get(), nullptr) << box;
         if (under) {
             EXPECT_TRUE(under->shown()) << box << ": only the box goes";
         }
-        if (form* w = form::window.get(); w && w != form::main.get()) w->hide();
+        if (form* w = form::window().get(); w && w != form::main().get()) w->hide();
         step();
     }
 

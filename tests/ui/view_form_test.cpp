@@ -44,13 +44,13 @@ class forms : public ::testing::Test {
 protected:
     void SetUp() override {
         calls.clear();
-        form::_forms.clear();
-        form::allShown.clear();
-        form::window.reset();
-        form::currentBox.reset();
-        form::main.reset();
-        form::under.clear();
-        form::forceDontShowMain = false;
+        form::_forms().clear();
+        form::allShown().clear();
+        form::window().reset();
+        form::currentBox().reset();
+        form::main().reset();
+        form::under().clear();
+        form::forceDontShowMain() = false;
     }
 
     // A screen on its own object under the UI root, hidden until shown.
@@ -66,14 +66,14 @@ protected:
     // The main menu, the form closed windows fall back to; shown unless asked not to.
     main_menu& menu(bool shown = true) {
         auto& m = make<main_menu>(formType::normal);
-        form::main = &m;
+        form::main() = &m;
         if (shown) m.show();
         return m;
     }
 
     std::vector<form*> shown_list() const {
         std::vector<form*> out;
-        for (auto& h : form::allShown) out.push_back(h.get());
+        for (auto& h : form::allShown()) out.push_back(h.get());
         return out;
     }
 
@@ -87,9 +87,9 @@ TEST_F(forms, getForm_finds_an_inactive_screen_once_and_initialises_it) {
     EXPECT_EQ(form::getForm<market>(), &wanted);
     EXPECT_EQ(form::getForm<market>(), &wanted);
     EXPECT_EQ(wanted.inits, 1) << "later lookups return the recorded form without a new init";
-    EXPECT_EQ(form::_forms.size(), 1u);
+    EXPECT_EQ(form::_forms().size(), 1u);
     EXPECT_EQ(form::getForm<win>(), nullptr) << "no screen of that class";
-    EXPECT_EQ(form::_forms.count(typeid(win)), 0u) << "nothing recorded for a miss";
+    EXPECT_EQ(form::_forms().count(typeid(win)), 0u) << "nothing recorded for a miss";
 }
 
 TEST_F(forms, a_screen_created_inactive_is_initialised_again_at_its_first_activation) {
@@ -117,9 +117,9 @@ TEST_F(forms, getForm_finds_the_screen_of_a_new_scene_once_the_old_one_is_gone) 
 TEST_F(forms, showing_the_level_list_from_the_main_menu_does_not_bring_the_menu_back) {
     auto& m = menu();
     auto& l = make<levels>(formType::normal);
-    ASSERT_EQ(form::window.get(), &m);
+    ASSERT_EQ(form::window().get(), &m);
     l.show();
-    EXPECT_EQ(form::window.get(), &l);
+    EXPECT_EQ(form::window().get(), &l);
     EXPECT_FALSE(m.shown());
     EXPECT_TRUE(l.shown());
     EXPECT_EQ(shown_list(), (std::vector<form*>{&l}));
@@ -134,16 +134,16 @@ TEST_F(forms, a_window_over_another_covers_it_and_closing_it_brings_back_the_one
     EXPECT_FALSE(m.shown());
     EXPECT_FALSE(y.shown());
     EXPECT_TRUE(x.shown());
-    EXPECT_EQ(form::window.get(), &x);
+    EXPECT_EQ(form::window().get(), &x);
     EXPECT_EQ(shown_list(), (std::vector<form*>{&x})) << "the covered ones are off screen";
     x.hide();
     EXPECT_TRUE(y.shown()) << "back to the one it covered, not to the menu";
     EXPECT_FALSE(m.shown());
-    EXPECT_EQ(form::window.get(), &y);
+    EXPECT_EQ(form::window().get(), &y);
     y.hide();
     EXPECT_TRUE(m.shown());
-    EXPECT_EQ(form::window.get(), &m);
-    EXPECT_TRUE(form::under.empty());
+    EXPECT_EQ(form::window().get(), &m);
+    EXPECT_TRUE(form::under().empty());
 }
 
 TEST_F(forms, over_a_level_a_closed_window_brings_back_nothing_and_never_the_main_menu) {
@@ -151,7 +151,7 @@ TEST_F(forms, over_a_level_a_closed_window_brings_back_nothing_and_never_the_mai
     auto& y = make<market>(formType::normal);
     auto& x = make<levels>(formType::normal);
     // A level starts: the menu goes for good, with all it covered.
-    form::forceDontShowMain = true;
+    form::forceDontShowMain() = true;
     m.hide();
     battle::isGame = true;
     y.show();  // the pause's shop
@@ -159,7 +159,7 @@ TEST_F(forms, over_a_level_a_closed_window_brings_back_nothing_and_never_the_mai
     x.hide();
     EXPECT_TRUE(y.shown());
     y.hide();
-    EXPECT_EQ(form::window.get(), nullptr) << "the level is under it";
+    EXPECT_EQ(form::window().get(), nullptr) << "the level is under it";
     EXPECT_FALSE(m.shown());
     battle::isGame = false;
 }
@@ -173,9 +173,9 @@ TEST_F(forms, a_box_over_a_box_covers_it_and_a_window_closes_both) {
     EXPECT_FALSE(b1.shown());
     b2.hide();
     EXPECT_TRUE(b1.shown()) << "the box it covered comes back";
-    EXPECT_EQ(form::currentBox.get(), &b1);
+    EXPECT_EQ(form::currentBox().get(), &b1);
     b1.hide();
-    EXPECT_EQ(form::currentBox.get(), nullptr);
+    EXPECT_EQ(form::currentBox().get(), nullptr);
     EXPECT_TRUE(m.shown()) << "a box's close leaves the window alone";
 
     b1.show();
@@ -186,7 +186,7 @@ TEST_F(forms, a_box_over_a_box_covers_it_and_a_window_closes_both) {
     EXPECT_TRUE(m.shown());
     EXPECT_FALSE(b1.shown()) << "the boxes went with the window they were over";
     EXPECT_FALSE(b2.shown());
-    EXPECT_EQ(form::currentBox.get(), nullptr);
+    EXPECT_EQ(form::currentBox().get(), nullptr);
 }
 
 TEST_F(forms, a_level_start_forgets_what_lay_covered_even_with_no_window) {
@@ -197,9 +197,9 @@ TEST_F(forms, a_level_start_forgets_what_lay_covered_even_with_no_window) {
     auto& b2 = make<viewer_box>(formType::mini);
     b1.show();
     b2.show();
-    ASSERT_EQ(form::under.size(), 1u);
+    ASSERT_EQ(form::under().size(), 1u);
     screens.close_window(false);  // what a level start does
-    EXPECT_TRUE(form::under.empty());
+    EXPECT_TRUE(form::under().empty());
     b2.hide();
     EXPECT_FALSE(b1.shown()) << "nothing from before the level comes back";
 }
@@ -211,11 +211,11 @@ TEST_F(forms, showing_a_covered_screen_again_takes_back_what_lay_over_it) {
     y.show();
     x.show();
     y.show();
-    EXPECT_EQ(form::window.get(), &y);
-    ASSERT_EQ(form::under.size(), 1u);
-    EXPECT_EQ(form::under[0].get(), &m);
+    EXPECT_EQ(form::window().get(), &y);
+    ASSERT_EQ(form::under().size(), 1u);
+    EXPECT_EQ(form::under()[0].get(), &m);
     y.hide();
-    EXPECT_EQ(form::window.get(), &m);
+    EXPECT_EQ(form::window().get(), &m);
 }
 
 TEST_F(forms, a_screen_tells_a_cover_from_a_close_and_a_return_from_an_opening) {
@@ -246,13 +246,13 @@ TEST_F(forms, closing_the_window_with_the_flag_set_shows_nothing_and_clears_the_
     auto& m = menu(false);
     auto& w = make<win>(formType::normal);
     w.show();
-    form::forceDontShowMain = true;
+    form::forceDontShowMain() = true;
     w.hide();
     EXPECT_FALSE(m.shown());
     EXPECT_FALSE(w.shown());
-    EXPECT_EQ(form::window.get(), nullptr);
-    EXPECT_TRUE(form::allShown.empty());
-    EXPECT_FALSE(form::forceDontShowMain);
+    EXPECT_EQ(form::window().get(), nullptr);
+    EXPECT_TRUE(form::allShown().empty());
+    EXPECT_FALSE(form::forceDontShowMain());
 }
 
 TEST_F(forms, closing_the_window_brings_the_main_menu_back) {
@@ -261,7 +261,7 @@ TEST_F(forms, closing_the_window_brings_the_main_menu_back) {
     w.show();
     w.hide();
     EXPECT_TRUE(m.shown());
-    EXPECT_EQ(form::window.get(), &m);
+    EXPECT_EQ(form::window().get(), &m);
 }
 
 TEST_F(forms, at_most_one_box_is_open_and_a_window_closes_it) {
@@ -269,16 +269,16 @@ TEST_F(forms, at_most_one_box_is_open_and_a_window_closes_it) {
     auto& b1 = make<buy_box>(formType::mini);
     auto& b2 = make<viewer_box>(formType::mini);
     b1.show();
-    EXPECT_EQ(form::currentBox.get(), &b1);
-    EXPECT_EQ(form::window.get(), &m) << "a box leaves the window alone";
+    EXPECT_EQ(form::currentBox().get(), &b1);
+    EXPECT_EQ(form::window().get(), &m) << "a box leaves the window alone";
     b2.show();
     EXPECT_FALSE(b1.shown());
-    EXPECT_EQ(form::currentBox.get(), &b2);
+    EXPECT_EQ(form::currentBox().get(), &b2);
     auto& l = make<levels>(formType::normal);
     l.show();
     EXPECT_FALSE(b2.shown());
-    EXPECT_EQ(form::currentBox.get(), nullptr);
-    EXPECT_EQ(form::window.get(), &l);
+    EXPECT_EQ(form::currentBox().get(), nullptr);
+    EXPECT_EQ(form::window().get(), &l);
 }
 
 TEST_F(forms, a_status_overlay_replaces_nothing) {
@@ -289,8 +289,8 @@ TEST_F(forms, a_status_overlay_replaces_nothing) {
     st.show();
     EXPECT_TRUE(m.shown());
     EXPECT_TRUE(b.shown());
-    EXPECT_EQ(form::window.get(), &m);
-    EXPECT_EQ(form::currentBox.get(), &b);
+    EXPECT_EQ(form::window().get(), &m);
+    EXPECT_EQ(form::currentBox().get(), &b);
     EXPECT_EQ(shown_list(), (std::vector<form*>{&m, &b, &st}));
 }
 
@@ -322,12 +322,12 @@ TEST_F(forms, refreshing_all_shown_screens_goes_in_order_of_showing) {
 
 TEST_F(forms, hiding_a_screen_that_is_not_shown_switches_it_off_and_clears_the_flag) {
     auto& w = make<win>(formType::normal, true);
-    form::allShown.clear();  // as if the registry never heard of it
-    form::window.reset();
-    form::forceDontShowMain = true;
+    form::allShown().clear();  // as if the registry never heard of it
+    form::window().reset();
+    form::forceDontShowMain() = true;
     w.hide();
     EXPECT_FALSE(w.owner().active_self());
-    EXPECT_FALSE(form::forceDontShowMain);
+    EXPECT_FALSE(form::forceDontShowMain());
 }
 
 TEST_F(forms, screens_switched_by_their_parent_keep_the_registry_in_step) {
@@ -337,7 +337,7 @@ TEST_F(forms, screens_switched_by_their_parent_keep_the_registry_in_step) {
     st.type = formType::status;
     EXPECT_EQ(shown_list(), (std::vector<form*>{&st})) << "active at start: listed by its hook";
     group.set_active(false);
-    EXPECT_TRUE(form::allShown.empty());
+    EXPECT_TRUE(form::allShown().empty());
     EXPECT_FALSE(o.active_self()) << "a hide through the hook switches the screen itself off";
     o.set_active(true);
     group.set_active(true);
@@ -350,15 +350,15 @@ TEST_F(forms, tearing_down_the_scene_brings_no_screen_up) {
         engine::object& root = other.create("#UI");
         auto& m = other.create("main", &root).add_component<main_menu>();
         auto& w = other.create("win", &root).add_component<win>();
-        form::main = &m;
-        form::forceDontShowMain = false;
+        form::main() = &m;
+        form::forceDontShowMain() = false;
         w.show();
-        ASSERT_EQ(form::window.get(), &w);
+        ASSERT_EQ(form::window().get(), &w);
         calls.clear();
     }
-    EXPECT_EQ(form::window.get(), nullptr);
-    EXPECT_EQ(form::main.get(), nullptr);
-    EXPECT_TRUE(form::allShown.empty());
+    EXPECT_EQ(form::window().get(), nullptr);
+    EXPECT_EQ(form::main().get(), nullptr);
+    EXPECT_TRUE(form::allShown().empty());
     form::refreshAllShown();
     EXPECT_TRUE(calls.empty());
 }
