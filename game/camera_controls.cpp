@@ -8,8 +8,6 @@
 
 namespace game {
 
-float camera_control::fullHeight = 15;
-
 namespace {
 
 // The shaker's kick around `rest`, without the slow swing, taking its own turn at the decay.
@@ -31,7 +29,7 @@ void cam_orto_set::on_update() {
 void camera_control::on_start() {
     if (auto* cam = engine::camera::main()) {
         current = cam->owner().position().xy();
-        fullHeight = cam->half_height;
+        fullHeight() = cam->half_height;
     }
 }
 

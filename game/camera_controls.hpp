@@ -2,6 +2,7 @@
 // Components that fix the camera's size or shake it around a resting point of their own.
 // Each one present takes its own turn at the shared kick (CameraShocker::velocity).
 
+#include "contracts/game_state.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
@@ -26,8 +27,11 @@ public:
 class camera_control : public engine::behaviour {
 public:
     engine::vec2 current;
-    static float fullHeight;
-    static void reset() { fullHeight = 15; }
+    // The main camera's half-height as the level began, a part of the game state.
+    struct kept {
+        float fullHeight = 15;
+    };
+    static float& fullHeight() { return game::part<kept>().fullHeight; }
 
     void on_start() override;
     void on_late_update() override;

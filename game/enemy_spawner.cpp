@@ -15,11 +15,7 @@
 
 namespace game {
 
-engine::handle<enemy_spawner> enemy_spawner::local;
-
-void enemy_spawner::reset() { local = {}; }
-
-void enemy_spawner::on_create() { local = engine::handle<enemy_spawner>(this); }
+void enemy_spawner::on_create() { local() = engine::handle<enemy_spawner>(this); }
 
 void enemy_spawner::on_start() {
     engine::vec3 p = owner().position();
@@ -120,7 +116,7 @@ unit_contract* enemy_spawner::create_enemy(const wave& e) {
 }
 
 engine::vec2 enemy_spawner::ground_pos(const unit_contract& u) {
-    enemy_spawner* s = local.get();
+    enemy_spawner* s = local().get();
     engine::vec3 base = s ? s->owner().position() : engine::vec3{};
     bounds b = u.world_bounds();
     engine::vec3 p = base + b.extents + (u.owner().position() - b.center);

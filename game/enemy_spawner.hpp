@@ -2,6 +2,7 @@
 // Runs the current level's waves: in every fixed step it creates the enemies that are due at
 // the right edge of the visible world (flying ones at one of its child spawn points).
 
+#include "contracts/game_state.hpp"
 #include "contracts/level.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
@@ -18,8 +19,11 @@ public:
     wave_list waves;
     float in_timer = 0;
 
-    static engine::handle<enemy_spawner> local;
-    static void reset();
+    // The level's spawner, a part of the game state.
+    struct kept {
+        engine::handle<enemy_spawner> local;
+    };
+    static engine::handle<enemy_spawner>& local() { return game::part<kept>().local; }
 
     void reset_timer();
     // Has the asset reader parse the units of `waves` on its own threads while the level

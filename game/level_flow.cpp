@@ -10,10 +10,10 @@ outcome level_flow::gainInstance(gain& g) {
     return outcome::done;
 }
 
-bool level_flow::spawning() { return enemy_spawner::local.get() != nullptr; }
+bool level_flow::spawning() { return enemy_spawner::local().get() != nullptr; }
 
 unit_contract* level_flow::create_enemy(const wave& w) {
-    enemy_spawner* spawner = enemy_spawner::local.get();
+    enemy_spawner* spawner = enemy_spawner::local().get();
     return spawner ? spawner->create_enemy(w) : nullptr;
 }
 

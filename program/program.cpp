@@ -22,7 +22,6 @@
 #include "engine/media/register.hpp"
 #include "game/asset_checks.hpp"
 #include "game/autoplay.hpp"
-#include "game/camera_controls.hpp"
 #include "game/enemy_spawner.hpp"
 #include "game/king.hpp"
 #include "game/level_flow.hpp"
@@ -71,8 +70,6 @@ void register_components() {
     r.add<gameo>("_Gameo").field("pass", &gameo::pass);
     r.add<autoplay>("autoplay").field("skill", &autoplay::skill);
     static_state::add("king", &king::reset);
-    static_state::add("enemy_spawner", &enemy_spawner::reset);
-    static_state::add("camera_control", &camera_control::reset);
     register_market_components();
     register_asset_checks();
     register_screen_components();

@@ -158,7 +158,7 @@ TEST_F(controller, a_missing_level_asset_starts_a_level_without_waves) {
     king::playLevel(3);
     EXPECT_EQ(king::currentLevel, 3);
     EXPECT_EQ(king::currentLevelInfo, nullptr);
-    EXPECT_TRUE(game::enemy_spawner::local->waves.empty());
+    EXPECT_TRUE(game::enemy_spawner::local()->waves.empty());
     EXPECT_EQ(king::currentLevelMaxEnemys, 3);  // kept from level 2
 }
 

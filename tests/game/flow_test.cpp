@@ -68,7 +68,7 @@ protected:
     }
     king& k() { return *king::local; }
     test_player* player = nullptr;
-    float in_timer() { return game::enemy_spawner::local->in_timer; }
+    float in_timer() { return game::enemy_spawner::local()->in_timer; }
 };
 
 TEST_F(flow, pause_stops_the_level_clock_and_resumes_it) {

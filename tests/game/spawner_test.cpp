@@ -79,7 +79,7 @@ protected:
         for (double t : test_unit::created_at()) out.push_back(t - t0);
         return out;
     }
-    enemy_spawner& spawner() { return *enemy_spawner::local; }
+    enemy_spawner& spawner() { return *enemy_spawner::local(); }
 };
 
 TEST_F(spawning, a_wave_begins_at_its_offset_or_one_period_later) {

@@ -125,7 +125,7 @@ TEST_F(shaking, camera_control_shakes_around_where_the_camera_started) {
     CameraShocker::velocity = {1, 0};
     s.step(frame);
     EXPECT_EQ(control.current, (engine::vec2{5, 2}));
-    EXPECT_FLOAT_EQ(camera_control::fullHeight, 15);
+    EXPECT_FLOAT_EQ(camera_control::fullHeight(), 15);
     EXPECT_NEAR(at().x, 4, 1e-4);
     s.step(frame);
     EXPECT_NEAR(at().x, 6 - 2 * frame, 1e-4);

@@ -420,7 +420,7 @@ TEST_F(feel_world, the_status_bar_follows_the_castles_health) {
 
 TEST_F(feel_world, a_busy_level_makes_no_objects_and_no_buttons) {
     play(1);
-    enemy_spawner::local->waves = {};  // only the feedback makes anything here
+    enemy_spawner::local()->waves = {};  // only the feedback makes anything here
     auto names = [&] {
         std::vector<std::string> out;
         for (const auto& b : read_buttons(*world)) out.push_back(b.name);
