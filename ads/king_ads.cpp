@@ -48,7 +48,7 @@ void king_ads::CONT_loadInterAd() {
     if (currentAd() && ads::client().showing()) return;
     // Nor is one whose close a break waits for (a silent ad closes at the next delivery).
     if (currentAd() && afterAd()) return;
-    king* k = king::local.get();
+    king* k = king::local().get();
     float interAdTimer = k ? k->interAdTimer : 0;
     if (now() < interAdTimer || (currentAd() && currentAd()->is_loaded())) return;
     if (currentAd()) currentAd()->destroy();
@@ -67,14 +67,14 @@ void king_ads::showAd() {
     if (currentAd() && currentAd()->is_loaded()) {
         ++ad_report::interstitial_shown();
         ad_report::interstitials().push_back(
-            {engine::time::get().real_time(), king::isGame && !king::isGameFinish, own().break_now});
+            {engine::time::get().real_time(), king::isGame && !king::isGameFinish(), own().break_now});
         currentAd()->show();
     }
 }
 
 bool king_ads::interstitial_break(const std::string& where, std::function<void()> next) {
     // One at a time: a break while an ad is up (or its close is awaited) shows nothing more.
-    if (king::adTimer < 1.0f || afterAd() || ads::client().showing()) return false;
+    if (king::adTimer() < 1.0f || afterAd() || ads::client().showing()) return false;
     if (!currentAd()) CONT_loadInterAd();
     if (!currentAd() || !currentAd()->is_loaded()) return false;
     own().break_now = where;
@@ -88,8 +88,8 @@ bool king_ads::interstitial_break(const std::string& where, std::function<void()
 void king_ads::_showAd(const std::string& name) {
     ++ad_report::rewarded_requested();
     const meta& m = meta::obj();
-    if (name == "ski") king::currentAdName = m.unitAds[4];
-    king::currentAdReward = king::currentAdName;
+    if (name == "ski") king::currentAdName() = m.unitAds[4];
+    king::currentAdReward() = king::currentAdName();
     ads::ad_client& c = ads::client();
     if (c.rewarded_is_loaded()) {
         ++ad_report::rewarded_shown();
@@ -97,7 +97,7 @@ void king_ads::_showAd(const std::string& name) {
         return;
     }
     services::show_tip("wait ad loading..");
-    king* k = king::local.get();
+    king* k = king::local().get();
     if (k && now() > k->timeSinceCalledRewarded) {
         k->timeSinceCalledRewarded = now() + 10;
         request_rewarded_load();
@@ -106,7 +106,7 @@ void king_ads::_showAd(const std::string& name) {
 
 void king_ads::Instance_OnAdRewarded() {
     ++ad_report::rewarded_completed();
-    const std::string& r = king::currentAdReward;
+    const std::string& r = king::currentAdReward();
     const info& config = info::i();
     screens_service& screens = services::screens();
     const bool tip = screens.find(screen::form_toolTip) != nullptr;
@@ -115,20 +115,20 @@ void king_ads::Instance_OnAdRewarded() {
     };
     bool paid = true;
     if (r == "gift") {
-        king::setGold(game::add_saturated(king::gold, config.giftReward));
+        king::setGold(game::add_saturated(king::gold(), config.giftReward));
         say("you recieved " + std::to_string(config.giftReward));
     } else if (r == "gift2") {
-        king::setGold(game::add_saturated(king::gold, config.gift2));
+        king::setGold(game::add_saturated(king::gold(), config.gift2));
         say("you recieved " + std::to_string(config.gift2));
     } else if (r == "ski") {
         king::setUnlockedLevel(king::unlockedLevel + 1);
         say("you unlocked lvl " + std::to_string(king::unlockedLevel));
     } else if (r == "bon" || r == "bon2") {
-        int bonus = king::currentLevelInfo ? king::currentLevelInfo->bonus : 0;
+        int bonus = king::currentLevelInfo() ? king::currentLevelInfo()->bonus : 0;
         int steps = r == "bon2" ? 2 : 1;
         engine::prefs::transaction one_commit;  // x3 pays twice, and lands as one
         for (int k = 0; k < steps; ++k)
-            king::setGold(game::add_saturated(king::gold,
+            king::setGold(game::add_saturated(king::gold(),
                                               static_cast<long long>(king::goldEarned()) + bonus));
         say(r == "bon2" ? "you got x3 gold" : "you got x2 gold");
     } else {
@@ -147,10 +147,10 @@ void king_ads::Instance_OnAdClosed() {
     services::screens().show(screen::form_toolTip);
 }
 
-void king_ads::A_OnAdOpening() { king::adTimer = 0; }
+void king_ads::A_OnAdOpening() { king::adTimer() = 0; }
 
 void king_ads::A_OnAdClosed() {
-    king::adTimer = 0;
+    king::adTimer() = 0;
     if (currentAd()) currentAd()->destroy();
     if (std::function<void()> next = std::exchange(afterAd(), {})) next();
 }

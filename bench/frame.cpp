@@ -66,10 +66,10 @@ const scenario scenarios[] = {
     {"demo", "demo", 0, 5, "the demo scene, 5 s"},
     // The first swordsman's card comes up at once; a player reads it and taps its OK first.
     {"hud", "main", 1, 6, "the HUD over level 1, nobody playing, 6 s", -1,
-     [] { game::king::local->_okEnemy(); }, 1},
+     [] { game::king::local()->_okEnemy(); }, 1},
     {"pause", "main", 1, 4, "level 1 paused", -1,
      [] {
-         game::king::local->_okEnemy();
+         game::king::local()->_okEnemy();
          game::king::_pause();
      },
      2},

@@ -29,7 +29,7 @@ bool apply_logged(itemType& it) {
         king::applySession(it);
         return true;
     } catch (const std::exception& e) {
-        engine::log::error(e.what(), king::local.get());
+        engine::log::error(e.what(), king::local().get());
         return false;
     }
 }
@@ -81,7 +81,7 @@ void select_defaults_where_none() {
     for (auto [group, what] : needed) {
         std::shared_ptr<itemType> fallback;
         bool any = false;
-        for (const auto& it : king::items) {
+        for (const auto& it : king::items()) {
             if (it->group != group) continue;
             any = any || it->selected;
             if (!fallback && it->default_selected) fallback = it;
@@ -96,9 +96,9 @@ void select_defaults_where_none() {
 }  // namespace
 
 void king::loadItems() {
-    items.clear();
+    items().clear();
     for (const std::string& path : engine::assets::list("items"))
-        if (auto it = load_item(path)) items.push_back(std::move(it));
+        if (auto it = load_item(path)) items().push_back(std::move(it));
     select_defaults_where_none();
 }
 
@@ -121,11 +121,11 @@ void king::setItemUpg(itemType& it, int i) {
 void king::setSelectedItem(itemType& it, bool value) {
     if (value) {
         if (!apply_logged(it)) return;
-        _selected_come_from_local = true;
-        for (auto& other : std::vector<std::shared_ptr<itemType>>(items))
+        _selected_come_from_local() = true;
+        for (auto& other : std::vector<std::shared_ptr<itemType>>(items()))
             if (other->group == it.group && other->name != it.name) setSelectedItem(*other, false);
-        _selected_come_from_local = false;
-    } else if (it.group == item_groups::weabon && !_selected_come_from_local) {
+        _selected_come_from_local() = false;
+    } else if (it.group == item_groups::weabon && !_selected_come_from_local()) {
         return;
     }
     services::screens().refresh_all_shown();

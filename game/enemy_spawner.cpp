@@ -59,7 +59,7 @@ void enemy_spawner::on_fixed_update() {
         if (!w->hasStarted) {
             const std::string& kind = name_of(w->name);
             std::shared_ptr<itemType> item;
-            for (auto& it : king::items)
+            for (auto& it : king::items())
                 if (it->name == kind) {
                     item = it;
                     break;

@@ -25,43 +25,6 @@
 
 namespace game {
 
-// The controller's own statics, each named once with its value in a fresh process: the
-// definitions and the reset are both made from this list. The ones the rules below the
-// controller share are references into `battle`, which resets them.
-using item_session = std::map<item_groups, std::shared_ptr<itemType>>;
-#define KING_STATICS(X)                                    \
-    X(engine::handle<king>, local, )                       \
-    X(int, gold, 0)                                        \
-    X(std::vector<std::shared_ptr<itemType>>, items, )     \
-    X(float, adTimer, 0)                                   \
-    X(float, timerPause, 0)                                \
-    X(int, currentLevel, 0)                                \
-    X(std::shared_ptr<level>, currentLevelInfo, )          \
-    X(item_session, selectedSession, )                     \
-    X(engine::handle<engine::object>, mainEffectsObject, ) \
-    X(float, goldGainTimer, 0)                             \
-    X(int, currentLevelMaxEnemys, 0)                       \
-    X(float, currentLevelMaxTime, 0)                       \
-    X(float, toDeclare, 0)                                 \
-    X(std::optional<bool>, declareValue, )                 \
-    X(std::shared_ptr<itemType>, currentOpenedItem, )      \
-    X(bool, dontReportThisGold, false)                     \
-    X(int, maxLevels, 0)                                   \
-    X(bool, isGameFinish, false)                           \
-    X(std::string, currentAdReward, )                      \
-    X(bool, isCurrentShowEnemyPausing, false)              \
-    X(std::string, currentAdName, )                        \
-    X(std::optional<bool>, declaredResult, )               \
-    X(std::vector<king::played>, results, )                \
-    X(std::vector<king::spent>, purchases, )               \
-    X(std::vector<king::spent>, upgrades, )                \
-    X(bool, _selected_come_from_local, false)              \
-    X(bool, savingTroubleSaid, false)
-
-#define KING_DEFINE(type, name, value) type king::name{value};
-KING_STATICS(KING_DEFINE)
-#undef KING_DEFINE
-
 int& king::unlockedLevel = battle::unlockedLevel;
 bool& king::isPause = battle::isPause;
 bool& king::isGame = battle::isGame;
@@ -71,13 +34,6 @@ engine::handle<unit_contract>& king::currentGuard = battle::guard;
 int& king::currentGlobalLevelID = battle::currentGlobalLevelID;
 bool& king::isRemoveAllGameos = battle::isRemoveAllGameos;
 levelStatics& king::currentLevelStatics = battle::statics;
-
-void king::reset() {
-#define KING_RESET(type, name, value) name = type{value};
-    KING_STATICS(KING_RESET)
-#undef KING_RESET
-}
-#undef KING_STATICS
 
 int king::currentLevelStarCount() {
     levelStars s = currentLevelStars();
@@ -106,11 +62,11 @@ void king::on_create() {
     // starts no game.
     if (engine::scene::current() != &owner_scene()) return;
     engine::time::set_target_frame_rate(60);
-    local = engine::handle<king>(this);
+    local() = engine::handle<king>(this);
     battle::runner = engine::handle<engine::behaviour>(this);
-    maxLevels = engine::assets::count("lvls");
+    maxLevels() = engine::assets::count("lvls");
     try {
-        mainEffectsObject = engine::handle<engine::object>(owner_scene().find("effects"));
+        mainEffectsObject() = engine::handle<engine::object>(owner_scene().find("effects"));
         // A program without an ads client has nothing to report to the player.
         if (services::ads().start(meta::obj().adsConfig.appID) == outcome::failed)
             throw std::runtime_error("the ads client did not start");
@@ -123,7 +79,7 @@ void king::on_create() {
     loadNoAds();
     CameraShocker::init();
     services::screens().refresh_all_shown();
-    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+    std::stable_sort(items().begin(), items().end(), [](const auto& a, const auto& b) {
         return static_cast<int>(a->group) < static_cast<int>(b->group);
     });
     for (engine::ui_button* b : owner_scene().find_all<engine::ui_button>(true))
@@ -142,8 +98,8 @@ engine::routine king::ad_loaders() {
 }
 
 void king::on_destroy() {
-    if (local.get() == this) {
-        local = {};
+    if (local().get() == this) {
+        local() = {};
         battle::runner = {};
     }
 }
@@ -153,7 +109,7 @@ void king::on_update() {
     control();
     // The pause's length, on real time: a pause shows no interstitial however long it lasts
     // (they show only at the breaks of the ads service), but it is kept for the record.
-    if (isPause) timerPause += static_cast<float>(engine::time::get().unscaled_delta());
+    if (isPause) timerPause() += static_cast<float>(engine::time::get().unscaled_delta());
     tellSavingTrouble();
 }
 
@@ -163,11 +119,11 @@ void king::on_update() {
 void king::tellSavingTrouble() {
     const engine::prefs::save_status status = engine::prefs::global().status();
     if (status.state == engine::prefs::saving::failing) {
-        if (savingTroubleSaid) return;
-        savingTroubleSaid = true;
+        if (savingTroubleSaid()) return;
+        savingTroubleSaid() = true;
         services::show_tip(status.disk_full ? savingDiskFullTip : savingFailsTip);
     } else if (status.state == engine::prefs::saving::saved) {
-        savingTroubleSaid = false;
+        savingTroubleSaid() = false;
     }
 }
 
@@ -176,20 +132,20 @@ void king::on_fixed_update() {
     float dt = static_cast<float>(engine::time::delta());
     float now = static_cast<float>(engine::time::now());
     // The pressure grows here; a due interstitial waits for a break that interrupts nothing.
-    adTimer += dt * ads.by_time();
-    if (isGame && now > goldGainTimer) {
-        setGold(gold);
-        goldGainTimer = now + 1.5f;
+    adTimer() += dt * ads.by_time();
+    if (isGame && now > goldGainTimer()) {
+        setGold(gold());
+        goldGainTimer() = now + 1.5f;
     }
-    if (declareValue) {
-        toDeclare -= dt;
-        if (toDeclare <= 0) {
-            if (*declareValue)
+    if (declareValue()) {
+        toDeclare() -= dt;
+        if (toDeclare() <= 0) {
+            if (*declareValue())
                 delcareWin();
             else
                 delcareLose();
-            toDeclare = 0;
-            declareValue.reset();
+            toDeclare() = 0;
+            declareValue().reset();
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The game controller. One instance lives in the scene; the game's state is static, so every
-// part reads and writes it through king without holding a reference. It starts the game,
+// The game controller. One instance lives in the scene; what it keeps of the game is a part of
+// the game state, which every part reads and writes through king's accessors without holding
+// a reference. It starts the game,
 // starts levels, runs the level clock (ad pressure, gold saving, the pending result), counts
 // kills, declares wins and losses with their stars, and handles pause, focus and the menus'
 // navigation buttons.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "contracts/battle.hpp"
+#include "contracts/game_state.hpp"
 #include "contracts/item_type.hpp"
 #include "contracts/level.hpp"
 #include "contracts/services.hpp"
@@ -43,44 +45,7 @@ inline int add_saturated(int a, long long b) {
 
 class king : public engine::behaviour {
 public:
-    static engine::handle<king> local;
-    static int gold;
-    static int& unlockedLevel;  // battle::unlockedLevel
-    static std::vector<std::shared_ptr<itemType>> items;
-    static bool& isPause;  // battle::isPause
-    static bool& isGame;   // battle::isGame
-    static float adTimer;
-    static float timerPause;        // seconds of the current pause (see on_update)
-    static bool savingTroubleSaid;  // the player has been told that saving fails
-    static constexpr const char* savingDiskFullTip =
-        "the disk is full: progress is kept until it can be saved";
-    static constexpr const char* savingFailsTip =
-        "progress cannot be saved now: it is kept and saved later";
-    static std::vector<engine::handle<gameo>>& gameos;  // battle::gameos
-    static int currentLevel;
-    static std::shared_ptr<level> currentLevelInfo;
-    static engine::handle<unit_contract>& currentCastle;  // battle::castle
-    static engine::handle<unit_contract>& currentGuard;   // battle::guard
-    static std::map<item_groups, std::shared_ptr<itemType>> selectedSession;
-    static engine::handle<engine::object> mainEffectsObject;
-    static float goldGainTimer;
-    static int& currentGlobalLevelID;  // battle::currentGlobalLevelID
-    static int currentLevelMaxEnemys;
-    static float currentLevelMaxTime;
-    static float toDeclare;
-    static std::optional<bool> declareValue;
-    static std::shared_ptr<itemType> currentOpenedItem;
-    static bool dontReportThisGold;
-    static int maxLevels;
-    static bool& isRemoveAllGameos;  // battle::isRemoveAllGameos
-    static bool isGameFinish;
-    static std::string currentAdReward;
-    static bool isCurrentShowEnemyPausing;
-    static levelStatics& currentLevelStatics;  // battle::statics
-    static std::string currentAdName;
-    // The result declared in the current level (true won, false lost), for the run report.
-    static std::optional<bool> declaredResult;
-    // Every result declared in this run, in order, for the run report.
+    // Every result declared in this game, in order, for the run report.
     struct played {
         int level = 0;
         bool won = false;
@@ -90,17 +55,90 @@ public:
         float castle_health = 0;  // what was left of the castle (0 on a loss)
         double at = 0;            // seconds of running (paused time included)
     };
-    static std::vector<played> results;
-    // Every purchase and upgrade made in this run, in order, for the run report.
+    // Every purchase and upgrade made in this game, in order, for the run report.
     struct spent {
         std::string item;
         int gold = 0;
         int step = 0;   // the upgrade step reached; 0 for a purchase
         double at = 0;  // seconds of running (paused time included)
     };
-    static std::vector<spent> purchases, upgrades;
-    // Set while setSelectedItem deselects the other items of a group.
-    static bool _selected_come_from_local;
+
+    // What the controller keeps of the game being played: a part of the game state, made
+    // afresh with each new game. The accessors below name each field.
+    struct kept {
+        engine::handle<king> local;
+        int gold = 0;
+        std::vector<std::shared_ptr<itemType>> items;
+        float adTimer = 0;
+        float timerPause = 0;            // seconds of the current pause (see on_update)
+        bool savingTroubleSaid = false;  // the player has been told that saving fails
+        int currentLevel = 0;
+        std::shared_ptr<level> currentLevelInfo;
+        std::map<item_groups, std::shared_ptr<itemType>> selectedSession;
+        engine::handle<engine::object> mainEffectsObject;
+        float goldGainTimer = 0;
+        int currentLevelMaxEnemys = 0;
+        float currentLevelMaxTime = 0;
+        float toDeclare = 0;
+        std::optional<bool> declareValue;
+        std::shared_ptr<itemType> currentOpenedItem;
+        bool dontReportThisGold = false;
+        int maxLevels = 0;
+        bool isGameFinish = false;
+        std::string currentAdReward;
+        bool isCurrentShowEnemyPausing = false;
+        std::string currentAdName;
+        // The result declared in the current level (true won, false lost), for the run report.
+        std::optional<bool> declaredResult;
+        std::vector<played> results;
+        std::vector<spent> purchases, upgrades;
+        // Set while setSelectedItem deselects the other items of a group.
+        bool _selected_come_from_local = false;
+    };
+    static kept& own() { return game::part<kept>(); }
+
+    static engine::handle<king>& local() { return own().local; }
+    static int& gold() { return own().gold; }
+    static int& unlockedLevel;  // battle::unlockedLevel
+    static std::vector<std::shared_ptr<itemType>>& items() { return own().items; }
+    static bool& isPause;  // battle::isPause
+    static bool& isGame;   // battle::isGame
+    static float& adTimer() { return own().adTimer; }
+    static float& timerPause() { return own().timerPause; }
+    static bool& savingTroubleSaid() { return own().savingTroubleSaid; }
+    static constexpr const char* savingDiskFullTip =
+        "the disk is full: progress is kept until it can be saved";
+    static constexpr const char* savingFailsTip =
+        "progress cannot be saved now: it is kept and saved later";
+    static std::vector<engine::handle<gameo>>& gameos;  // battle::gameos
+    static int& currentLevel() { return own().currentLevel; }
+    static std::shared_ptr<level>& currentLevelInfo() { return own().currentLevelInfo; }
+    static engine::handle<unit_contract>& currentCastle;  // battle::castle
+    static engine::handle<unit_contract>& currentGuard;   // battle::guard
+    static std::map<item_groups, std::shared_ptr<itemType>>& selectedSession() {
+        return own().selectedSession;
+    }
+    static engine::handle<engine::object>& mainEffectsObject() { return own().mainEffectsObject; }
+    static float& goldGainTimer() { return own().goldGainTimer; }
+    static int& currentGlobalLevelID;  // battle::currentGlobalLevelID
+    static int& currentLevelMaxEnemys() { return own().currentLevelMaxEnemys; }
+    static float& currentLevelMaxTime() { return own().currentLevelMaxTime; }
+    static float& toDeclare() { return own().toDeclare; }
+    static std::optional<bool>& declareValue() { return own().declareValue; }
+    static std::shared_ptr<itemType>& currentOpenedItem() { return own().currentOpenedItem; }
+    static bool& dontReportThisGold() { return own().dontReportThisGold; }
+    static int& maxLevels() { return own().maxLevels; }
+    static bool& isRemoveAllGameos;  // battle::isRemoveAllGameos
+    static bool& isGameFinish() { return own().isGameFinish; }
+    static std::string& currentAdReward() { return own().currentAdReward; }
+    static bool& isCurrentShowEnemyPausing() { return own().isCurrentShowEnemyPausing; }
+    static levelStatics& currentLevelStatics;  // battle::statics
+    static std::string& currentAdName() { return own().currentAdName; }
+    static std::optional<bool>& declaredResult() { return own().declaredResult; }
+    static std::vector<played>& results() { return own().results; }
+    static std::vector<spent>& purchases() { return own().purchases; }
+    static std::vector<spent>& upgrades() { return own().upgrades; }
+    static bool& _selected_come_from_local() { return own()._selected_come_from_local; }
     // The main menu's two gift offers as their button reads; each pays the gold it promises
     // (`giftReward` and `gift2` of the info asset, which the asset check holds to them).
     static constexpr const char* giftLabel = "+150 gift";
@@ -188,9 +226,6 @@ public:
     void _cancelPurchase();
     void _upgradeCurrentItem();
     void _okUpgrade();
-
-    // Every static field back to its value in a fresh process.
-    static void reset();
 
     void on_create() override;
     void on_update() override;

@@ -34,7 +34,7 @@ void set_label(const engine::handle<engine::object>& button, const std::string& 
         if (auto* label = o->get_component_in_children<engine::ui_text>(true)) label->text = text;
 }
 
-king* controller() { return king::local.get(); }
+king* controller() { return king::local().get(); }
 
 // Where a player sees a unit fall: its head, or the top of its box, as they were when it
 // died.
@@ -57,7 +57,7 @@ void create_effect(const std::string& path, const engine::vec3* at) {
 }
 
 void send_effect(const char* which) {
-    if (engine::object* effects = king::mainEffectsObject.get())
+    if (engine::object* effects = king::mainEffectsObject().get())
         effects->send_message("effect", std::string(which));
 }
 
@@ -79,17 +79,17 @@ int king::promisedGold(std::string_view label) {
 }
 
 void king::playLevel(int i) {
-    if (i < 0 || i > maxLevels) return;
+    if (i < 0 || i > maxLevels()) return;
     currentGlobalLevelID = static_cast<int>(static_cast<std::uint32_t>(engine::random::next_u64()));
     enemy_spawner* spawner = enemy_spawner::local().get();
     if (spawner) spawner->waves = {};
     currentLevelStatics = {};
     feel::reset();
-    currentLevel = i;
+    currentLevel() = i;
     // A result still pending from the level being left belongs to that level.
-    declareValue.reset();
-    toDeclare = 0;
-    declaredResult.reset();
+    declareValue().reset();
+    toDeclare() = 0;
+    declaredResult().reset();
 
     if (engine::scene* s = engine::scene::current()) effect_life::end_level_effects(*s);
     isRemoveAllGameos = true;
@@ -105,25 +105,25 @@ void king::playLevel(int i) {
         standing->reset();
     }
 
-    currentLevelInfo = level::load(i);
-    if (currentLevelInfo) {
-        enemy_spawner::read_ahead(currentLevelInfo->waves);
+    currentLevelInfo() = level::load(i);
+    if (currentLevelInfo()) {
+        enemy_spawner::read_ahead(currentLevelInfo()->waves);
         if (spawner) {
-            spawner->waves = currentLevelInfo->waves;
+            spawner->waves = currentLevelInfo()->waves;
             spawner->reset_timer();
         }
-        currentLevelMaxEnemys = level::getEnemiesCount(currentLevelInfo->waves);
-        currentLevelMaxTime = level::getWavesLength(currentLevelInfo->waves);
+        currentLevelMaxEnemys() = level::getEnemiesCount(currentLevelInfo()->waves);
+        currentLevelMaxTime() = level::getWavesLength(currentLevelInfo()->waves);
     }
-    isGameFinish = false;
+    isGameFinish() = false;
     isPause = false;
 
     if (i <= 0) {
         if (king* k = controller()) set_label(k->gift, giftLabel);
-        currentAdName = "gift";
+        currentAdName() = "gift";
         if (engine::random::value() < meta::obj().precentToShowGift2) {
             if (king* k = controller()) set_label(k->gift, gift2Label);
-            currentAdName = "gift2";
+            currentAdName() = "gift2";
         }
         isGame = false;
         show(screen::form_main);
@@ -135,7 +135,7 @@ void king::playLevel(int i) {
     engine::time::set_scale(1);
     changeBackground();
     goldEarned() = 0;
-    for (auto& item : std::vector<std::shared_ptr<itemType>>(items)) {
+    for (auto& item : std::vector<std::shared_ptr<itemType>>(items())) {
         if (!item->selected) continue;
         try {
             applySession(*item);
@@ -148,15 +148,15 @@ void king::playLevel(int i) {
 }
 
 void king::gainInstance(gain& g) {
-    if (declareValue == true) return;
+    if (declareValue() == true) return;
     unit_contract* u = g.unit.get();
     if (u && u == currentCastle.get()) return;
     const engine::vec2 at = u ? feel_point(g.death) : engine::vec2{};
     if (u && u == currentGuard.get()) {
         // Once declared, a level's result stands.
-        if (!isGameFinish) {
-            toDeclare = 0.5f;
-            declareValue = false;
+        if (!isGameFinish()) {
+            toDeclare() = 0.5f;
+            declareValue() = false;
             feel::note({feel_note::kind::lost, at});
         }
     } else {
@@ -166,9 +166,9 @@ void king::gainInstance(gain& g) {
         services::sound().play("coin");
         feel::note({feel_note::kind::kill, at, static_cast<float>(g.gold_on_kill),
                     u && g.death.head_shot});
-        if (currentKilled() >= currentLevelMaxEnemys && !isGameFinish) {
-            toDeclare = 0.5f;
-            declareValue = true;
+        if (currentKilled() >= currentLevelMaxEnemys() && !isGameFinish()) {
+            toDeclare() = 0.5f;
+            declareValue() = true;
             feel::note({feel_note::kind::won, at});
         }
         if (u && g.death.head_shot && g.death.head)
@@ -181,44 +181,44 @@ void king::delcareWin() {
     if (!isGame) return;
     // The stars, the next level and the bonus are saved together or not at all.
     engine::prefs::transaction one_commit;
-    isGameFinish = true;
-    declaredResult = true;
-    results.push_back({currentLevel, true, currentLevelStarCount(), goldEarned(), gold,
+    isGameFinish() = true;
+    declaredResult() = true;
+    results().push_back({currentLevel(), true, currentLevelStarCount(), goldEarned(), gold(),
                        castle_left(), engine::time::get().real_time()});
-    adTimer += info::i().aDS_Show_Set.win;
-    recordLevelStars(currentLevel, currentLevelStarCount());
-    if (unlockedLevel < maxLevels) setUnlockedLevel(unlockedLevel + 1);
-    currentAdName = "bon";
+    adTimer() += info::i().aDS_Show_Set.win;
+    recordLevelStars(currentLevel(), currentLevelStarCount());
+    if (unlockedLevel < maxLevels()) setUnlockedLevel(unlockedLevel + 1);
+    currentAdName() = "bon";
     if (engine::random::value() < meta::obj().precentToShowSkipLevel) {
-        currentAdName = "bon2";
+        currentAdName() = "bon2";
         if (king* k = controller()) set_label(k->bonus, "x3");
     } else if (king* k = controller()) {
         set_label(k->bonus, "x2");
     }
     refresh(screen::form_status);
     if (done(services::screens().show(screen::form_win))) refresh(screen::form_win);
-    setGold(add_saturated(gold, currentLevelInfo ? currentLevelInfo->bonus : 0));
+    setGold(add_saturated(gold(), currentLevelInfo() ? currentLevelInfo()->bonus : 0));
     send_effect("win");
-    if (currentLevel > 32) create_effect("effects/firew", nullptr);
+    if (currentLevel() > 32) create_effect("effects/firew", nullptr);
     services::sound().play("stars" + std::to_string(currentLevelStarCount()));
 }
 
 void king::delcareLose() {
     if (!isGame) return;
-    isGameFinish = true;
-    declaredResult = false;
-    results.push_back({currentLevel, false, 0, goldEarned(), gold, castle_left(),
+    isGameFinish() = true;
+    declaredResult() = false;
+    results().push_back({currentLevel(), false, 0, goldEarned(), gold(), castle_left(),
                        engine::time::get().real_time()});
-    adTimer += info::i().aDS_Show_Set.lose;
+    adTimer() += info::i().aDS_Show_Set.lose;
     send_effect("lose");
     if (done(services::screens().show(screen::form_lose)))
         services::screens().write(screen::form_lose, "goldEarn", goldEarned());
-    setGold(gold);
+    setGold(gold());
     king* k = controller();
     engine::object* ski = k ? k->ski.get() : nullptr;
     if (engine::random::value() < meta::obj().precentToShowSkipLevel) {
-        currentAdName = "ski";
-        if (ski) ski->set_active(currentLevel < maxLevels);
+        currentAdName() = "ski";
+        if (ski) ski->set_active(currentLevel() < maxLevels());
     } else if (ski) {
         ski->set_active(false);
     }

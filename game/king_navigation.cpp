@@ -16,13 +16,13 @@ namespace game {
 void king::_pause() {
     engine::time::set_scale(isPause ? 1 : 0);
     isPause = !isPause;
-    timerPause = 0;
+    timerPause() = 0;
     services::screens().refresh(screen::form_status);
 }
 
 void king::changeBackground() {
-    if (auto it = selectedSession.find(item_groups::background);
-        it != selectedSession.end() && it->second) {
+    if (auto it = selectedSession().find(item_groups::background);
+        it != selectedSession().end() && it->second) {
         applySession(*it->second);
         return;
     }
@@ -30,7 +30,7 @@ void king::changeBackground() {
     engine::object* backs = cam ? cam->owner().find_child("#backs") : nullptr;
     if (!backs || backs->child_count() == 0) return;
     // Each stage keeps one look, so a level always shows the same scenery.
-    std::string_view look = stage_backdrop(currentLevel, maxLevels);
+    std::string_view look = stage_backdrop(currentLevel(), maxLevels());
     if (!backs->find_child(look)) {
         engine::log::error("no backdrop " + std::string(look));
         return;
@@ -41,23 +41,23 @@ void king::changeBackground() {
 
 void king::_play() {
     services::screens().keep_main_hidden();
-    playLevel(std::clamp(unlockedLevel, 0, std::max(0, maxLevels)));
+    playLevel(std::clamp(unlockedLevel, 0, std::max(0, maxLevels())));
 }
 
 void king::_levels() { services::screens().show(screen::form_levels); }
 
 // A result panel's buttons are a break: a due interstitial comes before the next level.
 void king::_retry() {
-    if (isGameFinish)
-        services::after_interstitial("result", [] { playLevel(currentLevel); });
+    if (isGameFinish())
+        services::after_interstitial("result", [] { playLevel(currentLevel()); });
     else
-        playLevel(currentLevel);
+        playLevel(currentLevel());
 }
 
 void king::_nextLeve() {
     services::after_interstitial("result", [] {
         services::screens().keep_main_hidden();
-        playLevel(currentLevel + 1);
+        playLevel(currentLevel() + 1);
     });
 }
 
@@ -79,9 +79,9 @@ void king::_closeWindow() { services::screens().close_window(true); }
 
 void king::_okEnemy() {
     services::screens().hide(screen::form_viewer);
-    currentOpenedItem = nullptr;
-    if (isCurrentShowEnemyPausing) _pause();
-    isCurrentShowEnemyPausing = false;
+    currentOpenedItem() = nullptr;
+    if (isCurrentShowEnemyPausing()) _pause();
+    isCurrentShowEnemyPausing() = false;
 }
 
 }  // namespace game

@@ -102,7 +102,7 @@ void apply_guard(itemType& i) {
     engine::vec3 spawn = c->player_spawn_point();
     o->set_position(engine::vec3{spawn.x, spawn.y, o->position().z});
     if (replacing)
-        for (auto& it : king::items)
+        for (auto& it : king::items())
             if (it->group == item_groups::weabon && it->selected) {
                 apply_weapon(*it);
                 break;
@@ -111,7 +111,7 @@ void apply_guard(itemType& i) {
 
 std::shared_ptr<bowConfig> config_of(itemType& i) {
     // Shares the catalogue's record, so an upgrade bought later is what the guard reads.
-    for (auto& it : king::items)
+    for (auto& it : king::items())
         if (it.get() == &i) return std::shared_ptr<bowConfig>(it, &it->bowCofig);
     return std::make_shared<bowConfig>(i.bowCofig);
 }

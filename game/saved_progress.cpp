@@ -19,7 +19,7 @@ namespace game {
 namespace {
 engine::prefs& store() { return engine::prefs::global(); }
 
-int clamp_level(int v) { return std::max(1, std::min(v, king::maxLevels)); }
+int clamp_level(int v) { return std::max(1, std::min(v, king::maxLevels())); }
 
 // The stored value, or `fallback` written and used when the key is absent.
 int load_or_create(const char* key, int fallback) {
@@ -33,14 +33,14 @@ void king::loadGold() {
     auto& services = GameServicesPlatform::Instance();
     if (services.IsAuthenticated())
         services.LoadScores(ServicesConsts::leaderboard_gold, [](const std::vector<tick>& got) {
-            if (!got.empty()) gold = got.front().value;
+            if (!got.empty()) gold() = got.front().value;
         });
-    gold = load_or_create(prefKeys::gold, info::i().defaultGold);
+    gold() = load_or_create(prefKeys::gold, info::i().defaultGold);
     // No play spends below nothing: a negative gold is a damaged or edited store.
-    if (gold < 0) {
-        engine::log::warning("the saved gold is below 0 (" + std::to_string(gold) +
+    if (gold() < 0) {
+        engine::log::warning("the saved gold is below 0 (" + std::to_string(gold()) +
                              "): it is taken as 0");
-        gold = 0;
+        gold() = 0;
     }
 }
 
@@ -61,15 +61,15 @@ void king::loadNoAds() {
 
 void king::setGold(int i) {
     auto& services = GameServicesPlatform::Instance();
-    if (!dontReportThisGold && services.IsAuthenticated())
+    if (!dontReportThisGold() && services.IsAuthenticated())
         services.ReportScore(i, ServicesConsts::leaderboard_gold, [](const std::string&) {});
-    gold = i;
+    gold() = i;
     progress_store().set(prefKeys::gold, i);
     services::screens().refresh_all_shown();
 }
 
 void king::setUnlockedLevel(int i) {
-    if (i <= 0 || i > maxLevels) return;
+    if (i <= 0 || i > maxLevels()) return;
     auto& services = GameServicesPlatform::Instance();
     if (services.IsAuthenticated())
         services.ReportScore(i, ServicesConsts::leaderboard_unlocked_level,

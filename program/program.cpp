@@ -69,7 +69,6 @@ void register_components() {
     r.add<gain>("gain").field("gold_on_kill", &gain::gold_on_kill);
     r.add<gameo>("_Gameo").field("pass", &gameo::pass);
     r.add<autoplay>("autoplay").field("skill", &autoplay::skill);
-    static_state::add("king", &king::reset);
     register_market_components();
     register_asset_checks();
     register_screen_components();
@@ -122,14 +121,14 @@ bool select_for_run(const std::string& wanted, std::string& error) {
     wanted_item w;
     if (!read_wanted(wanted, w, error)) return false;
     std::shared_ptr<itemType> chosen;
-    for (const auto& it : king::items)
+    for (const auto& it : king::items())
         if (it->name == w.name) chosen = it;
     if (!chosen) {
         error = "no catalogue item \"" + w.name + "\"";
         return false;
     }
     if (!steps_fit(*chosen, w, error)) return false;
-    for (const auto& it : king::items)
+    for (const auto& it : king::items())
         if (it->group == chosen->group) it->selected = false;
     chosen->selected = true;
     chosen->currentCount = std::max(chosen->currentCount, 1);
@@ -220,18 +219,18 @@ bool boot(engine::scene& s, const boot_options& options, std::string& error) {
 }
 
 void report(nlohmann::json& out) {
-    out["level"] = king::currentLevel;
-    out["kill_target"] = king::currentLevelMaxEnemys;
-    out["wave_length"] = king::currentLevelMaxTime;
-    out["gold"] = king::gold;
+    out["level"] = king::currentLevel();
+    out["kill_target"] = king::currentLevelMaxEnemys();
+    out["wave_length"] = king::currentLevelMaxTime();
+    out["gold"] = king::gold();
     out["kills"] = king::currentKilled();
     out["kills_by_kind"] = king::currentLevelStatics.killsByKind;
     out["shots"] = king::totalShootedArrows();
     out["hits"] = king::totalHitArrow();
     out["head_shots"] = king::totalHeadShots();
-    if (king::declaredResult) {
-        out["result"] = *king::declaredResult ? "win" : "lose";
-        if (*king::declaredResult) out["stars"] = king::currentLevelStarCount();
+    if (king::declaredResult()) {
+        out["result"] = *king::declaredResult() ? "win" : "lose";
+        if (*king::declaredResult()) out["stars"] = king::currentLevelStarCount();
     }
     // What is left of the castle, in thousandths: how close the level came to being lost.
     auto thousandths = [](float health) { return std::lround(health * 1000) / 1000.0; };
@@ -239,7 +238,7 @@ void report(nlohmann::json& out) {
         out["castle_health"] = thousandths(castle->health());
     out["unlocked_level"] = king::unlockedLevel;
     nlohmann::json played = nlohmann::json::array();
-    for (const auto& r : king::results)
+    for (const auto& r : king::results())
         played.push_back({{"level", r.level},
                           {"result", r.won ? "win" : "lose"},
                           {"stars", r.stars},
@@ -249,7 +248,7 @@ void report(nlohmann::json& out) {
                           {"at", r.at}});
     out["results"] = std::move(played);
     nlohmann::json won = nlohmann::json::array();
-    for (const auto& r : king::results)
+    for (const auto& r : king::results())
         if (r.won) won.push_back(r.level);
     out["levels_won"] = std::move(won);
     auto spending = [](const std::vector<king::spent>& list, bool steps) {
@@ -261,11 +260,11 @@ void report(nlohmann::json& out) {
         }
         return all;
     };
-    out["purchases"] = spending(king::purchases, false);
-    out["upgrades"] = spending(king::upgrades, true);
+    out["purchases"] = spending(king::purchases(), false);
+    out["upgrades"] = spending(king::upgrades(), true);
     out["screens_shown"] = form::shown_log();
     nlohmann::json items = nlohmann::json::object();
-    for (const auto& it : king::items)
+    for (const auto& it : king::items())
         items[it->name] = {{"count", it->currentCount},
                            {"selected", it->selected},
                            {"upgrade", it->currentUpgrade()}};
@@ -302,6 +301,6 @@ void report(nlohmann::json& out) {
     out["ads"]["interstitials"] = std::move(shown_at);
 }
 
-bool finished() { return king::currentLevel > 0 && king::declaredResult.has_value(); }
+bool finished() { return king::currentLevel() > 0 && king::declaredResult().has_value(); }
 
 }  // namespace game

@@ -23,17 +23,17 @@ engine::ui_text* form_adv::text() {
 }
 
 form_adv* form_adv::gift() {
-    king* k = king::local.get();
+    king* k = king::local().get();
     return k ? on(k->gift) : nullptr;
 }
 
 form_adv* form_adv::bonus() {
-    king* k = king::local.get();
+    king* k = king::local().get();
     return k ? on(k->bonus) : nullptr;
 }
 
 form_adv* form_adv::skip() {
-    king* k = king::local.get();
+    king* k = king::local().get();
     return k ? on(k->ski) : nullptr;
 }
 

@@ -19,7 +19,7 @@ void item_card::find(engine::object& root) {
 }
 
 std::shared_ptr<itemType> item_card::pick(const std::shared_ptr<itemType>& shown) {
-    return king::currentOpenedItem ? king::currentOpenedItem : shown;
+    return king::currentOpenedItem() ? king::currentOpenedItem() : shown;
 }
 
 void form_buy::init() {

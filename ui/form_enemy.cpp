@@ -63,7 +63,7 @@ void form_enemy::item::setFrom(const std::shared_ptr<itemType>& it) {
     b->add_listener(&king::globalButtonClick);
     b->add_listener([this] {
         if (shown && shown->status() == item_status::unlocked) {
-            king::currentOpenedItem = shown;
+            king::currentOpenedItem() = shown;
             market_screens::show(screen::form_viewer);
             market_screens::write(screen::form_viewer, "item", shown);
         }
@@ -74,7 +74,7 @@ void form_enemy::item::setFrom(const std::shared_ptr<itemType>& it) {
 void form_enemy::init() {
     if (inited) return;
     inited = true;
-    enemies() = enemy_order(king::items);
+    enemies() = enemy_order(king::items());
     engine::object* tile = market_layout::tile_template(owner(), *this);
     if (!tile) return;
     engine::object* content = tile->parent();

@@ -64,7 +64,7 @@ void form_levels::init() {
         set_text(it.text, std::to_string(target));
         if (engine::ui_button* b = it.button.get())
             b->add_listener([target] {
-                if (king* k = king::local.get()) k->_selectLevel(target);
+                if (king* k = king::local().get()) k->_selectLevel(target);
                 king::globalButtonClick();
             });
         levels.push_back(std::move(it));

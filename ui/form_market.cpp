@@ -31,7 +31,7 @@ std::vector<std::shared_ptr<itemType>> form_market::market_order(
 void form_market::init() {
     if (inited) return;
     inited = true;
-    notEnemies() = market_order(king::items);
+    notEnemies() = market_order(king::items());
     engine::object* tile = market_layout::tile_template(owner(), *this);
     if (!tile) return;
     engine::object* content = tile->parent();
@@ -61,7 +61,7 @@ void form_market::show() {
 void form_market::refresh() {
     // The market covers the status bar, so it carries its own gold counter.
     market_parts::set_text(market_parts::label_under(owner().find_child("gold")),
-                           std::to_string(king::gold));
+                           std::to_string(king::gold()));
     for (std::size_t k = 0; k < myItems.size() && k < notEnemies().size(); ++k)
         if (sub_marketItem* tile = myItems[k].get()) tile->setFrom(notEnemies()[k]);
 }

@@ -140,20 +140,20 @@ void form_status::on_update() {
 
 void form_status::refresh() {
     results::outside_contacts("the status bar refreshed");
-    write("gold", king::gold);
-    write("level", king::currentLevel);
-    bool playing = king::isGame && !king::isGameFinish;
+    write("gold", king::gold());
+    write("level", king::currentLevel());
+    bool playing = king::isGame && !king::isGameFinish();
     write("showPause", playing);
     write(king::isPause ? "pausePressed" : "unpausePressed", std::any{});
     set_active(market.get(), playing && king::isPause);
     set_active(pausedPanel.get(), playing && king::isPause);
     set_active(progressParent.get(), king::isGame);
-    if (king::currentLevelMaxEnemys != 0) {
+    if (king::currentLevelMaxEnemys() != 0) {
         set_text(progressText, std::to_string(king::currentKilled()) + "/" +
-                                   std::to_string(king::currentLevelMaxEnemys));
+                                   std::to_string(king::currentLevelMaxEnemys()));
         if (engine::ui_image* fill = progressMove.get())
             fill->fill_amount = static_cast<float>(king::currentKilled()) /
-                                static_cast<float>(king::currentLevelMaxEnemys);
+                                static_cast<float>(king::currentLevelMaxEnemys());
     }
 }
 

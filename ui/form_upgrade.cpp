@@ -80,7 +80,7 @@ void form_upgrade::hide() {
 
 void form_upgrade::refresh() {
     init();
-    const std::shared_ptr<itemType>& item = king::currentOpenedItem;
+    const std::shared_ptr<itemType>& item = king::currentOpenedItem();
     if (!item) return;
     set_text(label, "upgrade " + item->shownName);
     set_picture(image.get(), item->icon);

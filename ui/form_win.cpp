@@ -57,9 +57,9 @@ void form_win::write(const std::string& key, const std::any& value) {
 
 void form_win::refresh() {
     write("goldEarn", king::goldEarned());
-    write("goldBonus", king::currentLevelInfo ? king::currentLevelInfo->bonus : 0);
+    write("goldBonus", king::currentLevelInfo() ? king::currentLevelInfo()->bonus : 0);
     write("stars", king::currentLevelStarCount());
-    set_active(nextButton.get(), king::currentLevel < king::maxLevels);
+    set_active(nextButton.get(), king::currentLevel() < king::maxLevels());
 }
 
 }  // namespace game

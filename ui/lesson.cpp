@@ -67,8 +67,8 @@ float lesson::guide_strength(int level, guide_mode m) {
 
 bool lesson::hand_wanted() {
     // Not once the level is decided either: the result is half a second away.
-    return king::isGame && !king::isGameFinish && !king::declareValue.has_value() &&
-           !king::isPause && king::currentLevel == 1 && king::currentKilled() == 0;
+    return king::isGame && !king::isGameFinish() && !king::declareValue().has_value() &&
+           !king::isPause && king::currentLevel() == 1 && king::currentKilled() == 0;
 }
 
 void lesson::on_start() {
@@ -121,7 +121,7 @@ void lesson::on_late_update() {
                            hand_period);
         animate_hand(clock_);
     }
-    show_guide(king::isGame && !king::isGameFinish && !king::isPause ? b : nullptr);
+    show_guide(king::isGame && !king::isGameFinish() && !king::isPause ? b : nullptr);
 }
 
 void lesson::animate_hand(float t) {
@@ -149,7 +149,7 @@ void lesson::show_guide(bow* b) {
     std::optional<launch> l;
     float strength = 0;
     if (b && b->current_pull > 0.05f) {
-        strength = guide_strength(king::currentLevel, guide_setting());
+        strength = guide_strength(king::currentLevel(), guide_setting());
         if (strength > 0) l = launch::of(*b);
     }
     const bool on = l.has_value();

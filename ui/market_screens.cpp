@@ -57,7 +57,7 @@ std::shared_ptr<itemType> first_of(const std::vector<std::shared_ptr<itemType>>&
 }  // namespace
 
 bool open(const std::string& which) {
-    king* k = king::local.get();
+    king* k = king::local().get();
     if (!k) return false;
     if (which == "market" || which == "buy" || which == "upgrade") {
         k->_store();
@@ -69,7 +69,7 @@ bool open(const std::string& which) {
                 : first_of(form_market::notEnemies(), [](const itemType& i) {
                       return i.group == item_groups::weabon && i.selected;
                   });
-        king::currentOpenedItem = it;
+        king::currentOpenedItem() = it;
         show(which == "buy" ? screen::form_buy : screen::form_upgrade);
         return true;
     }
@@ -82,7 +82,7 @@ bool open(const std::string& which) {
         auto it = first_of(form_enemy::enemies(), [](const itemType& i) {
             return i.status() != item_status::blocked && i.status() != item_status::soon;
         });
-        king::currentOpenedItem = it;
+        king::currentOpenedItem() = it;
         show(screen::form_viewer);
         write(screen::form_viewer, "item", it);
         return true;

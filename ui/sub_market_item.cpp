@@ -93,7 +93,7 @@ void sub_marketItem::_click() {
     king::globalButtonClick();
     if (!m_item) return;
     if (m_item->status() == item_status::unlocked) {
-        king::currentOpenedItem = m_item;
+        king::currentOpenedItem() = m_item;
         market_screens::show(screen::form_buy);
         return;
     }
@@ -116,7 +116,7 @@ void sub_marketItem::_select() {
 void sub_marketItem::_upgrade() {
     king::globalButtonClick();
     if (!m_item) return;
-    king::currentOpenedItem = m_item;
+    king::currentOpenedItem() = m_item;
     market_screens::show(screen::form_upgrade);
 }
 

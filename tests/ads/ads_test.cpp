@@ -71,7 +71,7 @@ TEST_F(ads_test, a_gift_video_pays_the_gift_stores_it_and_says_so) {
     loaded_rewarded_video();
     king_ads::_showAd("gift");
     client_time(0);
-    EXPECT_EQ(king::gold, 1150);
+    EXPECT_EQ(king::gold(), 1150);
     EXPECT_EQ(engine::prefs::global().get("gaegoepipg"), 1150);
     EXPECT_EQ(tip().last_text(), "you recieved 150");
     EXPECT_TRUE(tip().shown());
@@ -82,12 +82,12 @@ TEST_F(ads_test, the_larger_gift_is_offered_and_paid_when_the_draw_falls_below_i
     start();
     connect_offers();
     king::playLevel(0);
-    EXPECT_EQ(king::currentAdName, "gift2");
+    EXPECT_EQ(king::currentAdName(), "gift2");
     king::setGold(0);
     loaded_rewarded_video();
     king_ads::_showAd("gift");
     client_time(0);
-    EXPECT_EQ(king::gold, 250);
+    EXPECT_EQ(king::gold(), 250);
     EXPECT_EQ(tip().last_text(), "you recieved 250");
 }
 
@@ -99,7 +99,7 @@ TEST_F(ads_test, two_gift_videos_in_a_row_both_pay) {
         king_ads::_showAd("gift");
         client_time(0);
     }
-    EXPECT_EQ(king::gold, 300);
+    EXPECT_EQ(king::gold(), 300);
 }
 
 TEST_F(ads_test, the_bonus_pays_the_level_gold_and_bonus_once_for_x2_and_twice_for_x3) {
@@ -113,11 +113,11 @@ TEST_F(ads_test, the_bonus_pays_the_level_gold_and_bonus_once_for_x2_and_twice_f
         king::playLevel(1);
         king::goldEarned() = 40;
         king::setGold(500);
-        king::currentAdName = c.offer;
+        king::currentAdName() = c.offer;
         loaded_rewarded_video();
         king_ads::_showAd("bon");
         client_time(0);
-        EXPECT_EQ(king::gold, c.gold) << c.offer;
+        EXPECT_EQ(king::gold(), c.gold) << c.offer;
         EXPECT_EQ(tip().last_text(), c.said);
         scene.reset();
         game_test::reset_statics();
@@ -134,11 +134,11 @@ TEST_F(ads_test, a_reward_on_top_of_gold_at_the_top_stays_at_the_top) {
         king::playLevel(1);
         king::goldEarned() = top - 5;
         king::setGold(top - 3);
-        king::currentAdName = offer;
+        king::currentAdName() = offer;
         loaded_rewarded_video();
         king_ads::_showAd(std::string(offer).starts_with("bon") ? "bon" : "gift");
         client_time(0);
-        EXPECT_EQ(king::gold, top);
+        EXPECT_EQ(king::gold(), top);
         EXPECT_EQ(engine::prefs::global().get("gaegoepipg"), top);
         scene.reset();
         game_test::reset_statics();
@@ -152,15 +152,15 @@ TEST_F(ads_test, a_skip_unlocks_the_next_level_but_not_beyond_the_last) {
     loaded_rewarded_video();
     king_ads::_showAd("ski");
     client_time(0);
-    EXPECT_EQ(king::currentAdName, "ski");
+    EXPECT_EQ(king::currentAdName(), "ski");
     EXPECT_EQ(king::unlockedLevel, 2);
     EXPECT_EQ(tip().last_text(), "you unlocked lvl 2");
 
     loaded_rewarded_video();
     king_ads::_showAd("ski");
     client_time(0);
-    EXPECT_EQ(king::unlockedLevel, king::maxLevels) << "the last level stays the last";
-    EXPECT_EQ(tip().last_text(), "you unlocked lvl " + std::to_string(king::maxLevels));
+    EXPECT_EQ(king::unlockedLevel, king::maxLevels()) << "the last level stays the last";
+    EXPECT_EQ(tip().last_text(), "you unlocked lvl " + std::to_string(king::maxLevels()));
 }
 
 TEST_F(ads_test, a_skip_pays_only_when_the_fifth_ad_unit_reads_ski) {
@@ -170,7 +170,7 @@ TEST_F(ads_test, a_skip_pays_only_when_the_fifth_ad_unit_reads_ski) {
     loaded_rewarded_video();
     king_ads::_showAd("ski");
     client_time(0);
-    EXPECT_EQ(king::currentAdReward, "something else");
+    EXPECT_EQ(king::currentAdReward(), "something else");
     EXPECT_EQ(king::unlockedLevel, 1);
 }
 
@@ -203,7 +203,7 @@ TEST_F(ads_test, an_offline_video_closed_early_pays_nothing_and_one_watched_to_t
     ASSERT_NE(c.panel(), nullptr);
     c.close();
     client_time(3.1);
-    EXPECT_EQ(king::gold, 0);
+    EXPECT_EQ(king::gold(), 0);
     EXPECT_EQ(c.panel(), nullptr);
     EXPECT_FALSE(c.rewarded_is_loaded()) << "a shown video is spent";
 
@@ -213,10 +213,10 @@ TEST_F(ads_test, an_offline_video_closed_early_pays_nothing_and_one_watched_to_t
     king_ads::_showAd("gift");
     client_time(10);
     client_time(15);
-    EXPECT_EQ(king::gold, 150) << "paid when the countdown ran out";
+    EXPECT_EQ(king::gold(), 150) << "paid when the countdown ran out";
     c.close();
     client_time(15.1);
-    EXPECT_EQ(king::gold, 150) << "closing afterwards pays nothing more";
+    EXPECT_EQ(king::gold(), 150) << "closing afterwards pays nothing more";
 }
 
 TEST_F(ads_test, a_reward_paid_under_the_placeholder_is_said_again_once_it_is_closed) {
@@ -228,7 +228,7 @@ TEST_F(ads_test, a_reward_paid_under_the_placeholder_is_said_again_once_it_is_cl
     king_ads::_showAd("gift");
     client_time(1.1);
     client_time(6.5);
-    ASSERT_EQ(king::gold, 150) << "watched to the end";
+    ASSERT_EQ(king::gold(), 150) << "watched to the end";
     ASSERT_TRUE(c.showing()) << "the panel still covers the tool tip";
     int shows = tip().shows;
     c.close();
@@ -277,13 +277,13 @@ TEST_F(ads_test, the_placeholder_counts_down_and_offers_close_only_afterwards) {
 TEST_F(ads_test, notifications_raised_on_another_thread_arrive_only_on_delivery) {
     start();
     king::setGold(0);
-    king::currentAdReward = "gift";
+    king::currentAdReward() = "gift";
     ads::ad_client& c = ads::client();
     std::thread other([&] { c.notify(&ads::ad_client::on_rewarded); });
     other.join();
-    EXPECT_EQ(king::gold, 0);
+    EXPECT_EQ(king::gold(), 0);
     c.deliver();
-    EXPECT_EQ(king::gold, 150);
+    EXPECT_EQ(king::gold(), 150);
 }
 
 TEST_F(ads_test, an_interstitial_that_fails_to_load_is_replaced_on_the_next_loader_run) {
@@ -328,7 +328,7 @@ TEST_F(ads_test, only_a_break_shows_a_due_interstitial_and_what_follows_waits_fo
     // Due for a long time, in a level, paused, on the menu: no ad comes by itself.
     for (int level : {1, 0}) {
         king::playLevel(level);
-        king::adTimer = 2;
+        king::adTimer() = 2;
         seconds(1);
         if (level > 0) {
             king::_pause();
@@ -337,27 +337,27 @@ TEST_F(ads_test, only_a_break_shows_a_due_interstitial_and_what_follows_waits_fo
         }
     }
     EXPECT_EQ(ad_report::interstitial_shown(), 0);
-    EXPECT_GE(king::adTimer, 2.0f);
+    EXPECT_GE(king::adTimer(), 2.0f);
 
     int ran = 0;
     auto next = [&] { ++ran; };
-    king::adTimer = 0.5f;
+    king::adTimer() = 0.5f;
     EXPECT_FALSE(king_ads::interstitial_break("result", next)) << "not due";
-    king::adTimer = 1;
+    king::adTimer() = 1;
     EXPECT_TRUE(king_ads::interstitial_break("result", next));
     EXPECT_EQ(ad_report::interstitial_shown(), 1);
     EXPECT_FALSE(king_ads::interstitial_break("menu", next)) << "one ad at a time";
     EXPECT_EQ(ran, 0) << "what comes next waits for the close";
     seconds(0.1);
     EXPECT_EQ(ran, 1) << "the silent ad closes at the next delivery";
-    EXPECT_LT(king::adTimer, 0.1f) << "opening the ad takes the pressure back to 0";
+    EXPECT_LT(king::adTimer(), 0.1f) << "opening the ad takes the pressure back to 0";
     ASSERT_EQ(ad_report::interstitials().size(), 1u);
     EXPECT_EQ(ad_report::interstitials()[0].where, "result");
     EXPECT_FALSE(ad_report::interstitials()[0].in_level);
 
     // Due again but nothing loaded: the break goes straight on and asks for one.
     seconds(6);  // past the loader's wait
-    king::adTimer = 1;
+    king::adTimer() = 1;
     int loads = ad_report::interstitial_loads();
     king_ads::currentAd()->destroy();
     king_ads::currentAd().reset();
@@ -387,15 +387,15 @@ TEST_F(ads_test, a_due_ad_waits_out_a_loader_that_misses_its_close_before_the_ne
     king_ads::CONT_loadInterAd();
     client_time(0);
     seconds(6);  // the loader may ask for a new ad again
-    king::adTimer = 1;
+    king::adTimer() = 1;
     const int before = king::currentGlobalLevelID;
-    king::local->_nextLeve();
+    king::local()->_nextLeve();
     EXPECT_EQ(king::currentGlobalLevelID, before) << "the ad first";
     king_ads::CONT_loadInterAd();
     client_time(0.1);
     EXPECT_EQ(ad_report::interstitial_shown(), 1);
     EXPECT_NE(king::currentGlobalLevelID, before) << "the next level came after the ad";
-    EXPECT_EQ(king::currentLevel, 2);
+    EXPECT_EQ(king::currentLevel(), 2);
 }
 
 TEST_F(ads_test, an_interstitial_left_up_a_long_time_is_not_followed_by_another_at_once) {
@@ -405,21 +405,21 @@ TEST_F(ads_test, an_interstitial_left_up_a_long_time_is_not_followed_by_another_
     king_ads::CONT_loadInterAd();
     seconds(1.5);
     ASSERT_TRUE(king_ads::currentAd()->is_loaded());
-    king::adTimer = 1;
+    king::adTimer() = 1;
     int ran = 0;
     ASSERT_TRUE(king_ads::interstitial_break("menu", [&] { ++ran; }));
     seconds(0.1);
     ASSERT_EQ(ad_report::interstitial_shown(), 1);
     auto shown = king_ads::currentAd();
     // The pressure grows again while nobody closes it, past the loaders' runs.
-    king::adTimer = 1.5f;
+    king::adTimer() = 1.5f;
     seconds(25);
     EXPECT_EQ(king_ads::currentAd(), shown) << "the ad on screen is not replaced";
     EXPECT_EQ(ran, 0);
     c.close();
     seconds(0.1);
     EXPECT_EQ(ran, 1);
-    EXPECT_LT(king::adTimer, 0.1f) << "closing it takes the pressure back to 0";
+    EXPECT_LT(king::adTimer(), 0.1f) << "closing it takes the pressure back to 0";
     seconds(2);
     EXPECT_EQ(ad_report::interstitial_shown(), 1);
     EXPECT_FALSE(c.showing());
@@ -433,7 +433,7 @@ TEST_F(ads_test, a_failed_start_up_says_error_100_and_the_game_goes_on) {
     start();
     EXPECT_EQ(tip().last_text(), "error 100, report now");
     EXPECT_EQ(tip().shows, 1);
-    EXPECT_EQ(king::currentLevel, 0);
+    EXPECT_EQ(king::currentLevel(), 0);
 }
 
 TEST_F(ads_test, the_ad_buttons_reach_the_controller_by_message) {
@@ -442,7 +442,7 @@ TEST_F(ads_test, the_ad_buttons_reach_the_controller_by_message) {
     loaded_rewarded_video();
     scene->find("game")->send_message("_showAd", std::string("gift"));
     client_time(0);
-    EXPECT_EQ(king::gold, 150);
+    EXPECT_EQ(king::gold(), 150);
 }
 
 TEST_F(ads_test, form_adv_finds_its_label_and_the_controller_hands_out_its_buttons) {

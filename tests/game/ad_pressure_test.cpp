@@ -30,7 +30,7 @@ protected:
         connect_offers();
     }
     std::shared_ptr<game::itemType> item(const std::string& name) {
-        for (auto& it : king::items)
+        for (auto& it : king::items())
             if (it->name == name) return it;
         ADD_FAILURE() << "no item " << name;
         return nullptr;
@@ -49,14 +49,14 @@ TEST_F(ad_pressure, a_won_or_lost_level_a_purchase_and_an_upgrade_each_add_their
         {"a loss", [] { king::delcareLose(); }, share.lose},
         {"a purchase",
          [this] {
-             king::currentOpenedItem = item("keep");
-             king::local->_confirmPurchase();
+             king::currentOpenedItem() = item("keep");
+             king::local()->_confirmPurchase();
          },
          share.buy_item},
         {"an upgrade",
          [this] {
-             king::currentOpenedItem = item("bow");
-             king::local->_upgradeCurrentItem();
+             king::currentOpenedItem() = item("bow");
+             king::local()->_upgradeCurrentItem();
          },
          share.upgradeItem},
     };
@@ -64,10 +64,10 @@ TEST_F(ad_pressure, a_won_or_lost_level_a_purchase_and_an_upgrade_each_add_their
     for (const deal& d : deals) {
         SCOPED_TRACE(d.what);
         king::playLevel(1);
-        king::gold = 500;
-        const float before = king::adTimer;
+        king::gold() = 500;
+        const float before = king::adTimer();
         d.make();
-        EXPECT_NEAR(king::adTimer - before, d.adds, 1e-5);
+        EXPECT_NEAR(king::adTimer() - before, d.adds, 1e-5);
     }
     EXPECT_EQ(item("keep")->currentCount, 1);
     EXPECT_EQ(item("bow")->currentUpgrade(), 1);

@@ -227,7 +227,7 @@ TEST_F(config, the_authored_assets_pass_the_check_without_starting_a_game) {
     engine::log::capture cap;
     EXPECT_EQ(engine::assets::check_all(), 0)
         << ::testing::PrintToString(cap.messages(engine::log_level::error));
-    EXPECT_TRUE(game::king::items.empty());
+    EXPECT_TRUE(game::king::items().empty());
     EXPECT_FALSE(cap.contains("no obj with name"));
 }
 

@@ -40,14 +40,14 @@ protected:
 };
 
 TEST_F(controller, start_up_loads_progress_and_opens_the_main_menu) {
-    EXPECT_EQ(king::local.get(), scene->find("game")->get_component<king>());
-    EXPECT_EQ(king::maxLevels, 3);
-    EXPECT_EQ(king::gold, 50);
+    EXPECT_EQ(king::local().get(), scene->find("game")->get_component<king>());
+    EXPECT_EQ(king::maxLevels(), 3);
+    EXPECT_EQ(king::gold(), 50);
     EXPECT_EQ(king::unlockedLevel, 1);
-    EXPECT_EQ(king::currentLevel, 0);
+    EXPECT_EQ(king::currentLevel(), 0);
     EXPECT_FALSE(king::isGame);
     EXPECT_EQ(engine::time::target_frame_rate(), 60);
-    EXPECT_EQ(king::mainEffectsObject.get(), scene->find("effects"));
+    EXPECT_EQ(king::mainEffectsObject().get(), scene->find("effects"));
     EXPECT_GE(screen(screen::form_main).shows, 1);
     EXPECT_TRUE(screen(screen::form_main).shown());
     EXPECT_EQ(scene->find("button")->get_component<engine::ui_button>()->listener_count(), 1);
@@ -62,7 +62,7 @@ TEST_F(controller, the_catalogue_is_sorted_by_group) {
     assets.write("items/d_guard", {{"item", {{"group", "guard"}}}});
     start();
     std::vector<std::string> names;
-    for (auto& it : king::items) names.push_back(it->name);
+    for (auto& it : king::items()) names.push_back(it->name);
     EXPECT_EQ(names, (std::vector<std::string>{"c_keep", "d_guard", "b_bow", "a_back"}));
 }
 
@@ -99,13 +99,13 @@ TEST_F(controller, a_set_up_error_stops_the_remaining_items_and_is_logged) {
         it->selected = true;
         return it;
     };
-    king::items = {item("a", game::item_groups::castle), item("d_guard", game::item_groups::wall),
+    king::items() = {item("a", game::item_groups::castle), item("d_guard", game::item_groups::wall),
                    item("z", game::item_groups::wall)};
     engine::log::capture cap;
     king::playLevel(1);
     EXPECT_EQ(applied, (std::vector<std::string>{"a", "d_guard"}));
     EXPECT_TRUE(cap.contains("never apply guard without castle"));
-    EXPECT_EQ(king::currentLevel, 1);
+    EXPECT_EQ(king::currentLevel(), 1);
 }
 
 TEST_F(controller, levels_outside_the_list_are_ignored) {
@@ -113,13 +113,13 @@ TEST_F(controller, levels_outside_the_list_are_ignored) {
     int id = king::currentGlobalLevelID;
     for (int bad : {-1, 4}) {
         king::playLevel(bad);
-        EXPECT_EQ(king::currentLevel, 1);
+        EXPECT_EQ(king::currentLevel(), 1);
         EXPECT_EQ(king::currentGlobalLevelID, id);
     }
     king::playLevel(3);
-    EXPECT_EQ(king::currentLevel, 3);
+    EXPECT_EQ(king::currentLevel(), 3);
     EXPECT_TRUE(king::isGame);
-    EXPECT_EQ(king::currentLevelMaxEnemys, 4);
+    EXPECT_EQ(king::currentLevelMaxEnemys(), 4);
 }
 
 TEST_F(controller, a_level_start_resets_the_level_and_clears_its_objects) {
@@ -156,10 +156,10 @@ TEST_F(controller, a_missing_level_asset_starts_a_level_without_waves) {
     king::playLevel(2);
     assets.remove("lvls/3");
     king::playLevel(3);
-    EXPECT_EQ(king::currentLevel, 3);
-    EXPECT_EQ(king::currentLevelInfo, nullptr);
+    EXPECT_EQ(king::currentLevel(), 3);
+    EXPECT_EQ(king::currentLevelInfo(), nullptr);
     EXPECT_TRUE(game::enemy_spawner::local()->waves.empty());
-    EXPECT_EQ(king::currentLevelMaxEnemys, 3);  // kept from level 2
+    EXPECT_EQ(king::currentLevelMaxEnemys(), 3);  // kept from level 2
 }
 
 TEST_F(controller, the_win_is_declared_half_a_second_after_the_last_kill) {
@@ -169,24 +169,24 @@ TEST_F(controller, the_win_is_declared_half_a_second_after_the_last_kill) {
     test_unit& b = make_unit({6, -5}, true, 4);
     a.kill();
     EXPECT_EQ(king::currentKilled(), 1);
-    EXPECT_FALSE(king::declareValue);
+    EXPECT_FALSE(king::declareValue());
     b.kill();
-    ASSERT_EQ(king::declareValue, true);
-    EXPECT_FLOAT_EQ(king::toDeclare, 0.5f);
-    EXPECT_EQ(king::gold, 57);
+    ASSERT_EQ(king::declareValue(), true);
+    EXPECT_FLOAT_EQ(king::toDeclare(), 0.5f);
+    EXPECT_EQ(king::gold(), 57);
     EXPECT_EQ(king::goldEarned(), 7);
     seconds(0.45);
-    EXPECT_FALSE(king::isGameFinish);
+    EXPECT_FALSE(king::isGameFinish());
     seconds(0.1);
-    EXPECT_TRUE(king::isGameFinish);
-    EXPECT_EQ(king::declaredResult, true);
-    EXPECT_FALSE(king::declareValue);
+    EXPECT_TRUE(king::isGameFinish());
+    EXPECT_EQ(king::declaredResult(), true);
+    EXPECT_FALSE(king::declareValue());
     EXPECT_EQ(king::unlockedLevel, 2);
     EXPECT_EQ(store().get(game::prefKeys::unlockedLevel), 2);
-    EXPECT_EQ(king::gold, 67);  // the kills and the level's bonus of 10
+    EXPECT_EQ(king::gold(), 67);  // the kills and the level's bonus of 10
     EXPECT_EQ(store().get(game::prefKeys::gold), 67);
     EXPECT_TRUE(screen(screen::form_win).shown());
-    EXPECT_FLOAT_EQ(king::adTimer, 0.6f + 1.0f / 120 * 0.56f);
+    EXPECT_FLOAT_EQ(king::adTimer(), 0.6f + 1.0f / 120 * 0.56f);
 }
 
 TEST_F(controller, the_last_kill_soon_after_the_guards_death_turns_the_loss_into_a_win) {
@@ -196,13 +196,13 @@ TEST_F(controller, the_last_kill_soon_after_the_guards_death_turns_the_loss_into
     test_unit& b = make_unit({6, -5});
     a.kill();
     g.kill();
-    EXPECT_EQ(king::declareValue, false);
+    EXPECT_EQ(king::declareValue(), false);
     seconds(0.3);
     b.kill();
-    EXPECT_EQ(king::declareValue, true);
-    EXPECT_FLOAT_EQ(king::toDeclare, 0.5f);
+    EXPECT_EQ(king::declareValue(), true);
+    EXPECT_FLOAT_EQ(king::toDeclare(), 0.5f);
     seconds(0.6);
-    EXPECT_EQ(king::declaredResult, true);
+    EXPECT_EQ(king::declaredResult(), true);
     EXPECT_FALSE(screen(screen::form_lose).shown());
 }
 
@@ -214,14 +214,14 @@ TEST_F(controller, a_pending_win_never_turns_into_a_loss_and_kills_then_pay_noth
     test_unit& late = make_unit({7, -5});
     a.kill();
     b.kill();
-    int gold = king::gold;
+    int gold = king::gold();
     g.kill();
     late.kill();
-    EXPECT_EQ(king::declareValue, true);
+    EXPECT_EQ(king::declareValue(), true);
     EXPECT_EQ(king::currentKilled(), 2);
-    EXPECT_EQ(king::gold, gold);
+    EXPECT_EQ(king::gold(), gold);
     seconds(0.6);
-    EXPECT_EQ(king::declaredResult, true);
+    EXPECT_EQ(king::declaredResult(), true);
 }
 
 TEST_F(controller, the_guards_death_after_a_declared_win_changes_nothing) {
@@ -231,18 +231,18 @@ TEST_F(controller, the_guards_death_after_a_declared_win_changes_nothing) {
     make_unit({5, -5}).kill();
     make_unit({6, -5}).kill();
     seconds(0.6);
-    ASSERT_EQ(king::declaredResult, true);
-    int gold = king::gold;
+    ASSERT_EQ(king::declaredResult(), true);
+    int gold = king::gold();
     int unlocked = king::unlockedLevel;
-    std::size_t results = king::results.size();
+    std::size_t results = king::results().size();
     g.kill();
     seconds(1);
-    EXPECT_EQ(king::declaredResult, true);
-    EXPECT_FALSE(king::declareValue.has_value());
-    EXPECT_EQ(king::gold, gold);
+    EXPECT_EQ(king::declaredResult(), true);
+    EXPECT_FALSE(king::declareValue().has_value());
+    EXPECT_EQ(king::gold(), gold);
     EXPECT_EQ(king::unlockedLevel, unlocked);
     EXPECT_EQ(store().get(game::prefKeys::unlockedLevel), unlocked);
-    EXPECT_EQ(king::results.size(), results);
+    EXPECT_EQ(king::results().size(), results);
     EXPECT_TRUE(screen(screen::form_win).shown());
     EXPECT_FALSE(screen(screen::form_lose).shown());
 }
@@ -253,11 +253,11 @@ TEST_F(controller, the_guards_death_loses_the_level_and_saves_the_gold) {
     test_unit& g = guard();
     make_unit({5, -5}, true, 5).kill();
     g.kill();
-    ASSERT_EQ(king::declareValue, false);
+    ASSERT_EQ(king::declareValue(), false);
     seconds(0.45);
-    EXPECT_FALSE(king::isGameFinish);
+    EXPECT_FALSE(king::isGameFinish());
     seconds(0.1);
-    EXPECT_EQ(king::declaredResult, false);
+    EXPECT_EQ(king::declaredResult(), false);
     EXPECT_EQ(king::unlockedLevel, 1);
     EXPECT_EQ(store().get(game::prefKeys::gold), 55);
     test_form& lose = screen(screen::form_lose);
@@ -272,15 +272,15 @@ TEST_F(controller, the_castle_never_counts_as_a_kill) {
     king::playLevel(1);
     castle().kill();
     EXPECT_EQ(king::currentKilled(), 0);
-    EXPECT_FALSE(king::declareValue);
-    EXPECT_EQ(king::gold, 50);
+    EXPECT_FALSE(king::declareValue());
+    EXPECT_EQ(king::gold(), 50);
 }
 
 TEST_F(controller, kill_gold_stays_in_memory_until_the_next_save) {
     king::playLevel(1);
     frames(2);  // the first fixed step of a level saves at once
     make_unit({5, -5}, true, 5).kill();
-    EXPECT_EQ(king::gold, 55);
+    EXPECT_EQ(king::gold(), 55);
     EXPECT_EQ(store().get(game::prefKeys::gold), 50);
     seconds(1.0);
     EXPECT_EQ(store().get(game::prefKeys::gold), 50);
@@ -359,7 +359,7 @@ TEST_F(controller, fireworks_from_level_33_on) {
     start();
     for (int level : {32, 33}) {
         king::playLevel(level);
-        king::currentLevelMaxEnemys = 1;
+        king::currentLevelMaxEnemys() = 1;
         make_unit({5, -5}).kill();
         seconds(0.6);
         EXPECT_EQ(scene->find("firew") != nullptr, level == 33) << level;
@@ -378,7 +378,7 @@ TEST_F(controller, a_level_start_ends_the_fireworks_of_the_win_before) {
           json::array({{{"type", "effect_life"}, {"life_time", 4}, {"ends_with_level", true}}})}});
     start();
     king::playLevel(33);
-    king::currentLevelMaxEnemys = 1;
+    king::currentLevelMaxEnemys() = 1;
     make_unit({5, -5}).kill();
     seconds(0.6);
     ASSERT_NE(scene->find("firew"), nullptr);
@@ -395,63 +395,63 @@ TEST_F(controller, offers_on_the_menu_after_a_win_and_after_a_loss) {
         assets.write("meta", {{"precentToShowSkipLevel", chance}, {"precentToShowGift2", chance}});
         king::playLevel(0);
         EXPECT_EQ(label("gift"), chance > 0 ? "+300! gift" : "+150 gift");
-        EXPECT_EQ(king::currentAdName, chance > 0 ? "gift2" : "gift");
+        EXPECT_EQ(king::currentAdName(), chance > 0 ? "gift2" : "gift");
         king::playLevel(1);
         make_unit({5, -5}).kill();
         make_unit({5, -5}).kill();
         seconds(0.6);
         EXPECT_EQ(label("bonus"), chance > 0 ? "x3" : "x2");
-        EXPECT_EQ(king::currentAdName, chance > 0 ? "bon2" : "bon");
+        EXPECT_EQ(king::currentAdName(), chance > 0 ? "bon2" : "bon");
     }
 }
 
 TEST_F(controller, the_skip_offer_never_shows_on_the_last_level) {
     assets.write("meta", {{"precentToShowSkipLevel", 1}});
-    engine::object* ski = king::local->ski.get();
+    engine::object* ski = king::local()->ski.get();
     for (int level : {2, 3}) {
         king::playLevel(level);
         guard().kill();
         seconds(0.6);
         EXPECT_EQ(ski->active_self(), level < 3) << level;
-        EXPECT_EQ(king::currentAdName, "ski");
+        EXPECT_EQ(king::currentAdName(), "ski");
     }
     assets.write("meta", {{"precentToShowSkipLevel", 0}});
-    king::currentAdName = "bon";
+    king::currentAdName() = "bon";
     king::playLevel(1);
     guard().kill();
     seconds(0.6);
     EXPECT_FALSE(ski->active_self());
-    EXPECT_EQ(king::currentAdName, "bon");
+    EXPECT_EQ(king::currentAdName(), "bon");
 }
 
 TEST_F(controller, a_new_level_start_drops_a_result_still_pending) {
     king::playLevel(1);
     guard().kill();
-    ASSERT_TRUE(king::declareValue);
+    ASSERT_TRUE(king::declareValue());
     king::playLevel(1);
     seconds(1);
-    EXPECT_FALSE(king::isGameFinish);
-    EXPECT_FALSE(king::declaredResult);
+    EXPECT_FALSE(king::isGameFinish());
+    EXPECT_FALSE(king::declaredResult());
 }
 
 TEST_F(controller, a_declared_result_stands_for_the_rest_of_the_level) {
     king::playLevel(1);
     guard().kill();
     seconds(0.6);
-    ASSERT_EQ(king::declaredResult, false);
+    ASSERT_EQ(king::declaredResult(), false);
     make_unit({5, -5}).kill();
     make_unit({5, -5}).kill();
     EXPECT_EQ(king::currentKilled(), 2);  // the level keeps running
-    EXPECT_FALSE(king::declareValue);
+    EXPECT_FALSE(king::declareValue());
     seconds(0.6);
-    EXPECT_EQ(king::declaredResult, false);
+    EXPECT_EQ(king::declaredResult(), false);
     EXPECT_EQ(king::unlockedLevel, 1);
 }
 
 TEST_F(controller, declarations_outside_a_level_do_nothing) {
     king::delcareWin();
     king::delcareLose();
-    EXPECT_FALSE(king::isGameFinish);
+    EXPECT_FALSE(king::isGameFinish());
     EXPECT_EQ(king::unlockedLevel, 1);
 }
 

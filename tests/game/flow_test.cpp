@@ -66,7 +66,7 @@ protected:
         game::services::install(&ads);
         player = &test_player::install([](game::itemType& it) { applied.push_back(it.name); });
     }
-    king& k() { return *king::local; }
+    king& k() { return *king::local(); }
     test_player* player = nullptr;
     float in_timer() { return game::enemy_spawner::local()->in_timer; }
 };
@@ -86,7 +86,7 @@ TEST_F(flow, pause_stops_the_level_clock_and_resumes_it) {
     king::_pause();
     EXPECT_FALSE(king::isPause);
     EXPECT_EQ(engine::time::scale(), 1);
-    EXPECT_EQ(king::timerPause, 0);
+    EXPECT_EQ(king::timerPause(), 0);
     seconds(1);
     EXPECT_NEAR(in_timer(), before + 1, 0.03);
 }
@@ -110,7 +110,7 @@ TEST_F(flow, play_starts_the_unlocked_level_within_the_list) {
     for (auto [unlocked, expected] : {std::pair{0, 0}, {2, 2}, {99, 3}}) {
         king::unlockedLevel = unlocked;
         k()._play();
-        EXPECT_EQ(king::currentLevel, expected) << unlocked;
+        EXPECT_EQ(king::currentLevel(), expected) << unlocked;
         EXPECT_EQ(king::isGame, expected > 0);
     }
 }
@@ -120,7 +120,7 @@ TEST_F(flow, starting_a_level_closes_the_menu_without_bringing_it_back) {
     test_form& main = screen(screen::form_main);
     ASSERT_TRUE(main.shown());
     k()._selectLevel(2);
-    EXPECT_EQ(king::currentLevel, 2);
+    EXPECT_EQ(king::currentLevel(), 2);
     EXPECT_FALSE(main.shown());
     EXPECT_FALSE(game::form::window());
     EXPECT_FALSE(game::form::forceDontShowMain());
@@ -130,11 +130,11 @@ TEST_F(flow, the_navigation_buttons) {
     start();
     k()._selectLevel(1);
     k()._nextLeve();
-    EXPECT_EQ(king::currentLevel, 2);
+    EXPECT_EQ(king::currentLevel(), 2);
     k()._retry();
-    EXPECT_EQ(king::currentLevel, 2);
+    EXPECT_EQ(king::currentLevel(), 2);
     k()._goToSelectLevels();
-    EXPECT_EQ(king::currentLevel, 0);
+    EXPECT_EQ(king::currentLevel(), 0);
     EXPECT_TRUE(screen(screen::form_levels).shown());
     EXPECT_EQ(game::form::window().get(), &screen(screen::form_levels));
     k()._leftStage();
@@ -152,12 +152,12 @@ TEST_F(flow, the_navigation_buttons) {
 TEST_F(flow, buttons_reach_the_handlers_by_message) {
     start();
     scene->find("game")->send_message("_selectLevel", 3);
-    EXPECT_EQ(king::currentLevel, 3);
+    EXPECT_EQ(king::currentLevel(), 3);
     scene->find("game")->send_message("_retry");
-    EXPECT_EQ(king::currentLevel, 3);
+    EXPECT_EQ(king::currentLevel(), 3);
     engine::log::capture cap;
     scene->find("game")->send_message("_selectLevel", std::string("two"));
-    EXPECT_EQ(king::currentLevel, 3);
+    EXPECT_EQ(king::currentLevel(), 3);
     EXPECT_TRUE(cap.contains("_selectLevel needs a level number"));
 }
 
@@ -165,14 +165,14 @@ TEST_F(flow, ok_on_the_enemy_viewer_resumes_what_it_paused) {
     start();
     king::playLevel(1);
     screen(screen::form_viewer).show();
-    king::currentOpenedItem = std::make_shared<game::itemType>();
+    king::currentOpenedItem() = std::make_shared<game::itemType>();
     king::_pause();
-    king::isCurrentShowEnemyPausing = true;
+    king::isCurrentShowEnemyPausing() = true;
     k()._okEnemy();
     EXPECT_FALSE(screen(screen::form_viewer).shown());
-    EXPECT_EQ(king::currentOpenedItem, nullptr);
+    EXPECT_EQ(king::currentOpenedItem(), nullptr);
     EXPECT_FALSE(king::isPause);
-    EXPECT_FALSE(king::isCurrentShowEnemyPausing);
+    EXPECT_FALSE(king::isCurrentShowEnemyPausing());
     king::_pause();
     k()._okEnemy();  // not paused by the viewer: stays paused
     EXPECT_TRUE(king::isPause);
@@ -197,8 +197,8 @@ TEST_F(flow, each_stage_shows_its_own_backdrop_unless_a_background_is_selected) 
                         {6, 6, "wastes"},   {1, 0, "meadow"}};
     for (const row& r : rows) {
         SCOPED_TRACE(std::to_string(r.level) + " of " + std::to_string(r.levels));
-        king::maxLevels = r.levels;
-        king::currentLevel = r.level;
+        king::maxLevels() = r.levels;
+        king::currentLevel() = r.level;
         // Whatever the random source holds, a level looks the same every time.
         for (int seed : {1, 2, 3}) {
             engine::random::seed(seed);
@@ -210,7 +210,7 @@ TEST_F(flow, each_stage_shows_its_own_backdrop_unless_a_background_is_selected) 
     auto chosen = std::make_shared<game::itemType>();
     chosen->name = "night";
     chosen->group = game::item_groups::background;
-    king::selectedSession[game::item_groups::background] = chosen;
+    king::selectedSession()[game::item_groups::background] = chosen;
     applied.clear();
     king::changeBackground();
     EXPECT_EQ(applied, (std::vector<std::string>{"night"}));
@@ -225,14 +225,14 @@ TEST_F(flow, the_controller_drives_the_touch_control_every_frame) {
 TEST_F(flow, ad_pressure_grows_with_play_and_waits_for_a_break_to_be_spent) {
     start();
     seconds(1);
-    EXPECT_NEAR(king::adTimer, 1.0 / 120, 1e-4);
+    EXPECT_NEAR(king::adTimer(), 1.0 / 120, 1e-4);
     // Due, on the menu or in a level, nothing shows an ad by itself: only a break does.
     for (int level : {0, 1}) {
         king::playLevel(level);
-        king::adTimer = 1;
+        king::adTimer() = 1;
         seconds(1);
         EXPECT_EQ(show_ad_calls, 0) << level;
-        EXPECT_GT(king::adTimer, 1.0f) << "the pressure is kept for the next break";
+        EXPECT_GT(king::adTimer(), 1.0f) << "the pressure is kept for the next break";
     }
 }
 
@@ -251,7 +251,7 @@ TEST_F(flow, no_pause_however_long_shows_an_interstitial_whatever_is_open_in_it)
     };
     for (const auto& c : cases) {
         king::playLevel(1);
-        king::adTimer = 1;
+        king::adTimer() = 1;
         king::_pause();
         if (c.open) game::services::screens().show(*c.open);
         seconds(40);
@@ -259,7 +259,7 @@ TEST_F(flow, no_pause_however_long_shows_an_interstitial_whatever_is_open_in_it)
         seconds(1);
         EXPECT_EQ(show_ad_calls, 0) << c.name;
         EXPECT_TRUE(ads.breaks.empty()) << c.name;
-        EXPECT_GT(king::timerPause, 40) << c.name;
+        EXPECT_GT(king::timerPause(), 40) << c.name;
     }
 }
 
@@ -284,12 +284,12 @@ TEST_F(flow, a_result_panels_buttons_are_a_break_before_the_next_level) {
             EXPECT_EQ(king::currentGlobalLevelID == id, ad)
                 << "with an ad the level waits for its close";
             if (ad) {
-                EXPECT_TRUE(king::isGameFinish) << "the result panel stays under the ad";
+                EXPECT_TRUE(king::isGameFinish()) << "the result panel stays under the ad";
                 ASSERT_TRUE(ads.held);
                 std::exchange(ads.held, {})();
             }
-            EXPECT_EQ(king::currentLevel, c.level_after);
-            EXPECT_FALSE(king::isGameFinish);
+            EXPECT_EQ(king::currentLevel(), c.level_after);
+            EXPECT_FALSE(king::isGameFinish());
             EXPECT_FALSE(game::form::window()) << "a level shows no window";
         }
     }
@@ -298,7 +298,7 @@ TEST_F(flow, a_result_panels_buttons_are_a_break_before_the_next_level) {
     ads.breaks.clear();
     k()._retry();
     EXPECT_TRUE(ads.breaks.empty());
-    EXPECT_FALSE(king::isGameFinish);
+    EXPECT_FALSE(king::isGameFinish());
 }
 
 TEST_F(flow, the_ad_loaders_run_from_three_seconds_every_ten) {
@@ -331,8 +331,8 @@ TEST_F(flow, the_ads_client_starts_with_the_app_id_and_a_failure_is_told) {
         test_form& tip = screen(screen::form_toolTip);
         EXPECT_EQ(tip.shows, 1);
         EXPECT_EQ(tip.last_text(), "error 100, report now");
-        EXPECT_EQ(king::gold, 50);  // start-up went on
-        EXPECT_EQ(king::currentLevel, 0);
+        EXPECT_EQ(king::gold(), 50);  // start-up went on
+        EXPECT_EQ(king::currentLevel(), 0);
     }
 }
 
@@ -341,7 +341,7 @@ TEST_F(flow, without_screens_the_flow_still_runs) {
     king::playLevel(1);
     make_unit({5, -5}).kill();
     seconds(0.6);
-    EXPECT_EQ(king::declaredResult, true);
+    EXPECT_EQ(king::declaredResult(), true);
     EXPECT_EQ(king::unlockedLevel, 2);
 }
 
@@ -360,7 +360,7 @@ TEST_F(flow, the_run_report_and_the_end_of_a_headless_level) {
     EXPECT_EQ(out["wave_length"], 1000 + 1);
     EXPECT_EQ(out["kills"], 1);
     EXPECT_EQ(out["result"], "win");
-    EXPECT_EQ(out["gold"], king::gold);
+    EXPECT_EQ(out["gold"], king::gold());
     EXPECT_EQ(out["unlocked_level"], 2);
     EXPECT_TRUE(out["items"].is_object());
 }

@@ -233,7 +233,7 @@ inline void reset_statics() {
 
 // The catalogue's item of that name; one the catalogue lacks ends the test with an error.
 inline std::shared_ptr<game::itemType> catalogue_item(const std::string& name) {
-    for (auto& it : game::king::items)
+    for (auto& it : game::king::items())
         if (it->name == name) return it;
     throw std::runtime_error("no item " + name);
 }
@@ -372,7 +372,7 @@ protected:
     test_form& screen(game::screen s) { return *static_cast<test_form*>(find_test_screen(s)); }
     // The offer buttons, handed to the controller as the scene would.
     void connect_offers() {
-        game::king* k = game::king::local.get();
+        game::king* k = game::king::local().get();
         k->gift = engine::handle<engine::object>(scene->find("gift"));
         k->bonus = engine::handle<engine::object>(scene->find("bonus"));
         k->ski = engine::handle<engine::object>(scene->find("ski"));

@@ -71,7 +71,7 @@ protected:
             start();
             game::services::install(&record_announcement);
         }
-        king::maxLevels = std::max(king::maxLevels, number);
+        king::maxLevels() = std::max(king::maxLevels(), number);
         king::playLevel(number);
     }
     std::vector<double> spawn_times_since(double t0) {
@@ -136,13 +136,13 @@ TEST_F(spawning, a_kind_without_a_catalogue_item_is_announced_as_nobody) {
 
 TEST_F(spawning, the_level_hands_its_own_waves_and_targets_to_the_spawner) {
     play({wave("swordm", 5, 4, 0), {{"name", "ram"}, {"count", 2}, {"period", 1}, {"offset", 3}}});
-    EXPECT_EQ(king::currentLevelMaxEnemys, 13);
-    EXPECT_FLOAT_EQ(king::currentLevelMaxTime, 20);
-    ASSERT_TRUE(king::currentLevelInfo);
-    EXPECT_EQ(spawner().waves, king::currentLevelInfo->waves);
-    EXPECT_EQ(level::load(1), king::currentLevelInfo);  // loaded once, shared
+    EXPECT_EQ(king::currentLevelMaxEnemys(), 13);
+    EXPECT_FLOAT_EQ(king::currentLevelMaxTime(), 20);
+    ASSERT_TRUE(king::currentLevelInfo());
+    EXPECT_EQ(spawner().waves, king::currentLevelInfo()->waves);
+    EXPECT_EQ(level::load(1), king::currentLevelInfo());  // loaded once, shared
     EXPECT_EQ(level::load(7), nullptr);
-    EXPECT_EQ(king::currentLevelInfo->bonus, 10);
+    EXPECT_EQ(king::currentLevelInfo()->bonus, 10);
 }
 
 TEST_F(spawning, the_spawner_stands_at_the_right_edge_of_the_world) {

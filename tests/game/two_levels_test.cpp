@@ -46,8 +46,8 @@ TEST_F(two_levels, a_win_and_a_loss_in_either_order_leave_nothing_to_the_next) {
         EXPECT_EQ((*second)["results"].size(), 1u) << second->dump();
 
     // Torn down, a level leaves no result pending and no kills, shots or gold earned.
-    EXPECT_FALSE(king::declaredResult.has_value());
-    EXPECT_FALSE(king::declareValue.has_value());
+    EXPECT_FALSE(king::declaredResult().has_value());
+    EXPECT_FALSE(king::declareValue().has_value());
     EXPECT_EQ(king::currentKilled(), 0);
     EXPECT_EQ(king::totalShootedArrows(), 0);
     EXPECT_EQ(king::goldEarned(), 0);

@@ -51,7 +51,7 @@ protected:
         engine::prefs::global().close();
     }
     itemType& item(const std::string& name) {
-        for (auto& it : king::items)
+        for (auto& it : king::items())
             if (it->name == name) return *it;
         throw std::runtime_error("no item " + name);
     }
@@ -183,7 +183,7 @@ TEST_F(catalogue, selecting_a_background_deselects_every_other) {
     EXPECT_EQ(store().get("select_day", -1), 0);
     EXPECT_EQ(store().get("select_dusk", -1), 0);
     EXPECT_FALSE(store().has("select_keep"));
-    EXPECT_FALSE(king::_selected_come_from_local);
+    EXPECT_FALSE(king::_selected_come_from_local());
 }
 
 TEST_F(catalogue, the_weapon_is_only_deselected_by_selecting_another) {

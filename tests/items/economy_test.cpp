@@ -57,10 +57,10 @@ TEST_F(economy, an_upgrade_is_sold_for_its_price_and_not_a_coin_less) {
         test_player::install();
         start();
         king::setGold(r.gold);
-        king::currentOpenedItem = item("bow");
-        king::local->_upgradeCurrentItem();
-        EXPECT_EQ(king::gold, r.sold ? r.gold - 80 : r.gold);
-        EXPECT_EQ(store().get(game::prefKeys::gold), king::gold);
+        king::currentOpenedItem() = item("bow");
+        king::local()->_upgradeCurrentItem();
+        EXPECT_EQ(king::gold(), r.sold ? r.gold - 80 : r.gold);
+        EXPECT_EQ(store().get(game::prefKeys::gold), king::gold());
         EXPECT_EQ(item("bow")->currentUpgrade(), r.sold ? 1 : 0);
         EXPECT_EQ(store().has("it_bow"), r.sold);
         EXPECT_EQ(tips().back(), r.sold ? "yes upgrade complete!!" : "not enough coins");
@@ -71,9 +71,9 @@ TEST_F(economy, a_bought_background_is_selected_as_a_bought_bow_is) {
     start();
     king::setGold(100);
     applied.clear();
-    king::currentOpenedItem = item("night");
-    king::local->_confirmPurchase();
-    EXPECT_EQ(king::gold, 60);
+    king::currentOpenedItem() = item("night");
+    king::local()->_confirmPurchase();
+    EXPECT_EQ(king::gold(), 60);
     EXPECT_EQ(item("night")->currentCount, 1);
     EXPECT_TRUE(item("night")->selected);
     EXPECT_FALSE(item("day")->selected);
@@ -99,9 +99,9 @@ TEST_F(economy, each_gift_on_the_menu_pays_what_its_button_promises) {
         const std::string promise = label("gift");
         EXPECT_EQ(promise, share > 0 ? king::gift2Label : king::giftLabel);
         king::setGold(1000);
-        king::currentAdReward = king::currentAdName;
+        king::currentAdReward() = king::currentAdName();
         game::king_ads::Instance_OnAdRewarded();
-        EXPECT_EQ(king::gold - 1000, king::promisedGold(promise)) << promise;
+        EXPECT_EQ(king::gold() - 1000, king::promisedGold(promise)) << promise;
     }
     EXPECT_EQ(king::promisedGold("+300! gift"), 300);
     EXPECT_EQ(king::promisedGold("+150 gift"), 150);

@@ -58,12 +58,12 @@ TEST_F(progress, a_first_start_writes_the_defaults_and_every_item_is_new) {
     EXPECT_EQ(std::string(game::prefKeys::gold), "gaegoepipg");
     EXPECT_EQ(std::string(game::prefKeys::unlockedLevel), "fakufeo");
     EXPECT_EQ(std::string(game::prefKeys::noAds), "iekov");
-    EXPECT_EQ(king::gold, 70);
+    EXPECT_EQ(king::gold(), 70);
     EXPECT_EQ(king::unlockedLevel, 2);
     for (const char* name : {"bow", "swordm"})
         for (const char* prefix : {"item_", "it_", "select_", "ni"})
             EXPECT_FALSE(store().has(std::string(prefix) + name)) << prefix << name;
-    for (auto& it : king::items) EXPECT_TRUE(it->isNew) << it->name;
+    for (auto& it : king::items()) EXPECT_TRUE(it->isNew) << it->name;
 }
 
 TEST_F(progress, a_second_start_reads_what_the_first_stored) {
@@ -71,7 +71,7 @@ TEST_F(progress, a_second_start_reads_what_the_first_stored) {
     store().set("fakufeo", 3);
     store().set("iekov", 1);
     start();
-    EXPECT_EQ(king::gold, 321);
+    EXPECT_EQ(king::gold(), 321);
     EXPECT_EQ(king::unlockedLevel, 3);
     EXPECT_EQ(store().get("iekov"), 1);  // kept, and never used
     EXPECT_FALSE(king::noAds());
@@ -80,7 +80,7 @@ TEST_F(progress, a_second_start_reads_what_the_first_stored) {
 TEST_F(progress, an_unlocked_level_out_of_range_is_clamped_in_memory_only) {
     for (auto [stored, loaded] : {std::pair{0, 1}, {-5, 1}, {99, 4}, {4, 4}}) {
         store().set("fakufeo", stored);
-        king::maxLevels = 4;
+        king::maxLevels() = 4;
         king::loadUnlockedLevel();
         EXPECT_EQ(king::unlockedLevel, loaded) << stored;
         EXPECT_EQ(store().get("fakufeo"), stored);
@@ -109,7 +109,7 @@ TEST_F(progress, gold_is_stored_and_shown_at_every_set) {
     test_form& status = shown_form();
     int refreshes = status.refreshes;
     king::setGold(999);
-    EXPECT_EQ(king::gold, 999);
+    EXPECT_EQ(king::gold(), 999);
     EXPECT_EQ(store().get("gaegoepipg"), 999);
     EXPECT_EQ(status.refreshes, refreshes + 1);
 }
@@ -119,7 +119,7 @@ TEST_F(progress, kill_gold_stays_in_memory) {
     test_form& status = shown_form();
     int refreshes = status.refreshes;
     king::setGoldGain(7);
-    EXPECT_EQ(king::gold, 57);
+    EXPECT_EQ(king::gold(), 57);
     EXPECT_EQ(king::goldEarned(), 7);
     EXPECT_EQ(store().get("gaegoepipg"), 50);
     EXPECT_EQ(status.refreshes, refreshes + 1);
@@ -131,9 +131,9 @@ TEST_F(progress, a_signed_in_player_is_reported_to_except_for_a_purchase) {
     start();
     ASSERT_EQ(client.loads.size(), 2u);
     king::setGold(80);
-    king::dontReportThisGold = true;
+    king::dontReportThisGold() = true;
     king::setGold(30);  // a purchase: stored, not reported
-    king::dontReportThisGold = false;
+    king::dontReportThisGold() = false;
     EXPECT_EQ(store().get("gaegoepipg"), 30);
     king::setUnlockedLevel(2);
     king::setNoAds(1);
@@ -144,7 +144,7 @@ TEST_F(progress, a_signed_in_player_is_reported_to_except_for_a_purchase) {
                                   {2, game::ServicesConsts::leaderboard_unlocked_level}}));
     EXPECT_EQ(client.achievements,
               (std::vector<std::string>{game::ServicesConsts::achievement_membership}));
-    game::king* k = king::local.get();
+    game::king* k = king::local().get();
     k->_trophy();
     EXPECT_EQ(client.leaderboard_shown, 1);
     game::GameServicesPlatform::install(nullptr);
@@ -160,7 +160,7 @@ TEST_F(progress, leaderboard_values_that_arrive_later_replace_memory_only) {
     client.loads[0].second({{500}, {3}});
     client.loads[1].second({{99}});
     client.loads[1].second({});  // no entries: nothing changes
-    EXPECT_EQ(king::gold, 500);
+    EXPECT_EQ(king::gold(), 500);
     EXPECT_EQ(king::unlockedLevel, 4);  // clamped to the levels
     EXPECT_EQ(store().get("gaegoepipg"), 40);
     EXPECT_EQ(store().get("fakufeo"), 1);
@@ -175,9 +175,9 @@ TEST_F(progress, the_inert_client_never_signs_in_and_never_calls_back) {
     services.ReportScore(1, "x", [&](const std::string&) { called = true; });
     EXPECT_FALSE(called);
     start();
-    king::local->_trophy();
+    king::local()->_trophy();
     king::setGold(12);
-    EXPECT_EQ(king::gold, 12);
+    EXPECT_EQ(king::gold(), 12);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(engine::assets::load_scene("scenes/main", *scene_));
     }
     game::itemType& item(const std::string& name) {
-        for (auto& it : king::items)
+        for (auto& it : king::items())
             if (it->name == name) return *it;
         throw std::runtime_error("no item " + name);
     }
@@ -52,11 +52,11 @@ protected:
     }
     json progress_now() {
         json items = json::object();
-        for (auto& it : king::items)
+        for (auto& it : king::items())
             items[it->name] = {{"count", it->currentCount},
                                {"selected", it->selected},
                                {"upgrade", it->currentUpgrade()}};
-        return {{"gold", king::gold}, {"unlocked_level", king::unlockedLevel}, {"items", items}};
+        return {{"gold", king::gold()}, {"unlocked_level", king::unlockedLevel}, {"items", items}};
     }
 
     fs::path data_, previous_root_;
@@ -82,21 +82,21 @@ TEST_F(restart, the_programs_first_start_writes_the_defaults_under_the_known_key
 TEST_F(restart, progress_made_in_one_process_is_what_the_next_one_finds) {
     ASSERT_TRUE(engine::prefs::global().open(store_file()));
     start_game();
-    ASSERT_GE(king::maxLevels, 1);
+    ASSERT_GE(king::maxLevels(), 1);
 
     // Win level 1 by killing its whole kill target.
     king::playLevel(1);
-    for (int k = 0; k < king::currentLevelMaxEnemys; ++k) {
+    for (int k = 0; k < king::currentLevelMaxEnemys(); ++k) {
         engine::object& o = scene_->create("enemy");
         auto& u = o.add_component<test_unit>();
         o.add_component<game::gain>().gold_on_kill = 2;
         u.kill();
     }
     step(0.6);
-    ASSERT_EQ(king::declaredResult, true);
+    ASSERT_EQ(king::declaredResult(), true);
     ASSERT_EQ(king::unlockedLevel, 2);
 
-    king::setGold(king::gold + 1000);
+    king::setGold(king::gold() + 1000);
     king::setItemUpg(item("bow"), 2);
     king::setItemCount(item("archer"), 3);
     king::setSelectedItem(item("castle_stone"), true);

@@ -59,13 +59,13 @@ TEST_F(tampered_store, gold_at_the_top_stays_there_through_kills_and_the_level_b
     start();
     king::playLevel(1);
     king::setGoldGain(50);
-    EXPECT_EQ(king::gold, top);
+    EXPECT_EQ(king::gold(), top);
     EXPECT_EQ(king::goldEarned(), 50);
     king::goldEarned() = top - 1;
     king::setGoldGain(7);
     EXPECT_EQ(king::goldEarned(), top) << "the level's count saturates too";
     king::delcareWin();
-    EXPECT_EQ(king::gold, top);
+    EXPECT_EQ(king::gold(), top);
     EXPECT_EQ(store().get(game::prefKeys::gold), top);
 }
 
@@ -78,7 +78,7 @@ TEST_F(tampered_store, a_negative_gold_is_taken_as_none_and_said_once) {
         store().set(game::prefKeys::gold, stored);
         engine::log::capture cap;
         start();
-        EXPECT_EQ(king::gold, 0);
+        EXPECT_EQ(king::gold(), 0);
         EXPECT_EQ(said(cap),
                   (std::vector<std::string>{"the saved gold is below 0 (" + std::to_string(stored) +
                                             "): it is taken as 0"}));
@@ -137,11 +137,11 @@ TEST_F(tampered_store, a_bow_loaded_from_a_negative_step_sells_its_first_step) {
     store().set("it_bow", bottom);
     store().set(game::prefKeys::gold, 1000);
     start();
-    king::currentOpenedItem = catalogue_item("bow");
-    king::local->_upgradeCurrentItem();
+    king::currentOpenedItem() = catalogue_item("bow");
+    king::local()->_upgradeCurrentItem();
     EXPECT_EQ(item("bow").currentUpgrade(), 1);
     EXPECT_EQ(store().get("it_bow"), 1);
-    EXPECT_EQ(king::gold, 920);
+    EXPECT_EQ(king::gold(), 920);
 }
 
 }  // namespace

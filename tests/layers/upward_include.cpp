@@ -2,4 +2,4 @@
 // compile.
 #include "game/king.hpp"
 
-int upward_include_probe() { return game::king::gold; }
+int upward_include_probe() { return game::king::gold(); }

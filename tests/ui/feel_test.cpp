@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         shipped_scene::SetUp();
         // Every enemy kind already met: a first meeting would pause the level to show it.
-        for (auto& it : king::items) it->isNew = false;
+        for (auto& it : king::items()) it->isNew = false;
     }
     void TearDown() override {
         engine::time::set_scale(1);
@@ -352,7 +352,7 @@ TEST_F(feel_world, a_head_shot_kill_slows_time_a_moment_and_says_so) {
 
 TEST_F(feel_world, the_deciding_kill_says_victory_until_the_panel_comes) {
     play(1);
-    king::currentLevelMaxEnemys = 1;
+    king::currentLevelMaxEnemys() = 1;
     enemy().take_damage(1000);
     step();
     EXPECT_TRUE(part("feedback/victory").active_in_hierarchy());
@@ -363,7 +363,7 @@ TEST_F(feel_world, the_deciding_kill_says_victory_until_the_panel_comes) {
     double declared_at = -1, killed_at = world->clock().now();
     for (int i = 0; i < 200 && declared_at < 0; ++i) {
         step();
-        if (king::isGameFinish) declared_at = world->clock().now();
+        if (king::isGameFinish()) declared_at = world->clock().now();
     }
     EXPECT_NEAR(declared_at - killed_at, 0.5, 0.03);
     step();
@@ -374,7 +374,7 @@ TEST_F(feel_world, the_deciding_kill_says_victory_until_the_panel_comes) {
 
 TEST_F(feel_world, a_head_shot_that_decides_the_level_gives_way_to_victory) {
     play(1);
-    king::currentLevelMaxEnemys = 1;
+    king::currentLevelMaxEnemys() = 1;
     feel::note({feel_note::kind::kill, {0, 0}, 5, true});
     step();
     ASSERT_TRUE(part("feedback/headshot").active_in_hierarchy());

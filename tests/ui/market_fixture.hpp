@@ -147,7 +147,7 @@ protected:
     }
 
     std::shared_ptr<game::itemType> item(const std::string& name) {
-        for (auto& it : game::king::items)
+        for (auto& it : game::king::items())
             if (it->name == name) return it;
         ADD_FAILURE() << "no item " << name;
         return nullptr;

@@ -18,7 +18,7 @@ protected:
 
 TEST_F(market_panels, opening_an_owned_tile_closes_the_panel_another_tile_has_open) {
     start_market();
-    king::local->_store();
+    king::local()->_store();
     engine::object& plain = *tile("plain").onClickObj;
     engine::object& stone = *tile("stone").onClickObj;
     tile("plain").button()->click();

@@ -31,7 +31,7 @@ protected:
         assets.write("units/walker", unit_asset("walker", json::object(), 4));
     }
     void open_buy(const std::string& name) {
-        king::currentOpenedItem = item(name);
+        king::currentOpenedItem() = item(name);
         game::market_screens::show(game::screen::form_buy);
     }
     game::form_buy& buy_box() { return *game::form::getForm<game::form_buy>(); }
@@ -40,7 +40,7 @@ protected:
 
 TEST_F(market, lists_the_sellable_items_cheapest_unlock_first_and_the_coming_ones_last) {
     start_market();
-    king::local->_store();
+    king::local()->_store();
     std::vector<std::string> names;
     for (auto& it : game::form_market::notEnemies()) names.push_back(it->name);
     // fire and plain unlock at 1 (catalogue order kept), stone at 3, boss at 7, later at -1;
@@ -51,10 +51,10 @@ TEST_F(market, lists_the_sellable_items_cheapest_unlock_first_and_the_coming_one
 }
 
 TEST_F(market, tiles_show_each_status) {
-    king::local = {};
+    king::local() = {};
     start_market();
     king::unlockedLevel = 1;
-    king::local->_store();
+    king::local()->_store();
     struct row {
         const char* item;
         item_status status;
@@ -86,17 +86,17 @@ TEST_F(market, tiles_show_each_status) {
 
 TEST_F(market, an_unlocked_tile_opens_the_buy_box_and_an_owned_one_its_panel) {
     start_market();
-    king::local->_store();
+    king::local()->_store();
     tile("fire").button()->click();
     ASSERT_TRUE(buy_box().shown());
     EXPECT_EQ(buy_box().currentItem, item("fire"));
     EXPECT_EQ(text(buy_box().card.costText), "120");
     EXPECT_EQ(text(buy_box().card.discreptText), "fire story");
     EXPECT_TRUE(game::form_viewer::backdrop()->active_self()) << "the dark backdrop comes up";
-    king::local->_cancelPurchase();
+    king::local()->_cancelPurchase();
     EXPECT_FALSE(buy_box().shown());
     EXPECT_FALSE(game::form_viewer::backdrop()->active_self());
-    EXPECT_EQ(king::currentOpenedItem, item("fire")) << "a cancelled purchase keeps the item";
+    EXPECT_EQ(king::currentOpenedItem(), item("fire")) << "a cancelled purchase keeps the item";
 
     tile("plain").button()->click();
     EXPECT_TRUE(tile("plain").onClickObj->active_self());
@@ -105,11 +105,11 @@ TEST_F(market, an_unlocked_tile_opens_the_buy_box_and_an_owned_one_its_panel) {
 
 TEST_F(market, buying_with_too_little_gold_changes_nothing) {
     start_market();
-    king::gold = 119;
+    king::gold() = 119;
     open_buy("fire");
-    king::local->_confirmPurchase();
+    king::local()->_confirmPurchase();
     EXPECT_EQ(tip_texts(), std::vector<std::string>{"no enough coins"});
-    EXPECT_EQ(king::gold, 119);
+    EXPECT_EQ(king::gold(), 119);
     EXPECT_EQ(item("fire")->currentCount, 0);
     EXPECT_FALSE(store().has("item_fire"));
     EXPECT_TRUE(buy_box().shown()) << "the box stays open";
@@ -117,10 +117,10 @@ TEST_F(market, buying_with_too_little_gold_changes_nothing) {
 
 TEST_F(market, buying_with_exactly_enough_gold_owns_and_selects_the_weapon) {
     start_market();
-    king::gold = 120;
+    king::gold() = 120;
     open_buy("fire");
-    king::local->_confirmPurchase();
-    EXPECT_EQ(king::gold, 0);
+    king::local()->_confirmPurchase();
+    EXPECT_EQ(king::gold(), 0);
     EXPECT_EQ(store().get(game::prefKeys::gold), 0);
     EXPECT_EQ(store().get("item_fire"), 1);
     EXPECT_EQ(store().get("select_fire"), 1);
@@ -130,26 +130,26 @@ TEST_F(market, buying_with_exactly_enough_gold_owns_and_selects_the_weapon) {
               (std::vector<std::string>{"yes you bought fire shown", "yes new weabon owned"}));
     EXPECT_EQ(tip().writes.back().first, "text");
     EXPECT_FALSE(buy_box().shown());
-    EXPECT_EQ(king::currentOpenedItem, nullptr);
-    EXPECT_FLOAT_EQ(king::adTimer, game::info::i().aDS_Show_Set.buy_item);
+    EXPECT_EQ(king::currentOpenedItem(), nullptr);
+    EXPECT_FLOAT_EQ(king::adTimer(), game::info::i().aDS_Show_Set.buy_item);
 }
 
 TEST_F(market, buying_a_castle_does_not_select_it) {
     start_market();
     king::unlockedLevel = 3;
-    king::gold = 1000;
+    king::gold() = 1000;
     open_buy("stone");
-    king::local->_confirmPurchase();
+    king::local()->_confirmPurchase();
     EXPECT_EQ(item("stone")->currentCount, 1);
     EXPECT_FALSE(item("stone")->selected);
-    EXPECT_EQ(king::gold, 600);
+    EXPECT_EQ(king::gold(), 600);
 }
 
 TEST_F(market, the_select_button_equips_an_owned_item) {
     start_market();
     king::unlockedLevel = 3;
     king::setItemCount(*item("stone"), 1);
-    king::local->_store();
+    king::local()->_store();
     tile("stone").selectButton->click();
     EXPECT_TRUE(item("stone")->selected);
     EXPECT_EQ(store().get("select_stone"), 1);
@@ -160,9 +160,9 @@ TEST_F(market, the_select_button_equips_an_owned_item) {
 
 TEST_F(market, upgrading_pays_each_step_until_the_last) {
     start_market();
-    king::gold = 100;
+    king::gold() = 100;
     king::setItemCount(*item("fire"), 1);
-    king::currentOpenedItem = item("fire");
+    king::currentOpenedItem() = item("fire");
     game::market_screens::show(game::screen::form_upgrade);
     auto& box = upgrade_box();
     EXPECT_EQ(text(box.label), "upgrade fire shown");
@@ -173,22 +173,22 @@ TEST_F(market, upgrading_pays_each_step_until_the_last) {
     EXPECT_EQ(text(box.valuesTexts[1]), "-0.1 s") << "the value ends at a second ';'";
     EXPECT_FALSE(box.textsParent->child(2)->active_self()) << "a row with no content is hidden";
 
-    king::local->_upgradeCurrentItem();
-    EXPECT_EQ(king::gold, 20);
+    king::local()->_upgradeCurrentItem();
+    EXPECT_EQ(king::gold(), 20);
     EXPECT_EQ(store().get("it_fire"), 1);
     EXPECT_EQ(tip_texts().back(), "yes upgrade complete!!");
     EXPECT_EQ(text(box.progressText), "1 / 2");
     EXPECT_EQ(text(box.costText), "150");
     EXPECT_FALSE(box.textsParent->child(1)->active_self()) << "step 1 does not improve the reload";
 
-    king::local->_upgradeCurrentItem();
+    king::local()->_upgradeCurrentItem();
     EXPECT_EQ(tip_texts().back(), "not enough coins");
-    EXPECT_EQ(king::gold, 20);
+    EXPECT_EQ(king::gold(), 20);
     EXPECT_EQ(item("fire")->currentUpgrade(), 1);
 
-    king::gold = 150;
-    king::local->_upgradeCurrentItem();
-    EXPECT_EQ(king::gold, 0);
+    king::gold() = 150;
+    king::local()->_upgradeCurrentItem();
+    EXPECT_EQ(king::gold(), 0);
     EXPECT_EQ(store().get("it_fire"), 2);
     EXPECT_EQ(text(box.costText), "completed");
     EXPECT_EQ(text(box.progressText), "2 / 2");
@@ -199,11 +199,11 @@ TEST_F(market, upgrading_pays_each_step_until_the_last) {
               "great");
     for (int r = 0; r < 3; ++r) EXPECT_FALSE(box.textsParent->child(r)->active_self());
 
-    king::gold = 5000;
-    king::local->_upgradeCurrentItem();
-    EXPECT_EQ(king::gold, 5000) << "past the last step nothing is sold";
+    king::gold() = 5000;
+    king::local()->_upgradeCurrentItem();
+    EXPECT_EQ(king::gold(), 5000) << "past the last step nothing is sold";
     EXPECT_EQ(store().get("it_fire"), 2);
-    king::local->_okUpgrade();
+    king::local()->_okUpgrade();
     EXPECT_FALSE(box.shown());
 }
 
@@ -212,8 +212,8 @@ TEST_F(market, closing_it_during_a_level_goes_back_to_the_level) {
     // In a level: the menu closed for good, as a level start closes it.
     game::services::screens().close_window(false);
     king::isGame = true;
-    king::local->_store();
-    king::local->_closeWindow();
+    king::local()->_store();
+    king::local()->_closeWindow();
     EXPECT_FALSE(market_form().shown());
     EXPECT_FALSE(screen(game::screen::form_main).shown());
 }
@@ -221,7 +221,7 @@ TEST_F(market, closing_it_during_a_level_goes_back_to_the_level) {
 TEST_F(market, the_enemy_screen_lists_the_coming_kinds_first_then_latest_first) {
     start_market(true);
     king::unlockedLevel = 3;
-    king::local->_enemies();
+    king::local()->_enemies();
     std::vector<std::string> names;
     for (auto& it : game::form_enemy::enemies()) names.push_back(it->name);
     EXPECT_EQ(names, (std::vector<std::string>{"giant", "runner", "walker"}));
@@ -247,7 +247,7 @@ TEST_F(market, a_new_enemy_kind_is_announced_once_per_installation) {
     EXPECT_TRUE(viewer->shown());
     EXPECT_EQ(viewer->currentItem, walker);
     EXPECT_TRUE(store().has("niwalker"));
-    king::local->_okEnemy();
+    king::local()->_okEnemy();
     EXPECT_FALSE(king::isPause) << "the announcement's pause ends with its OK";
     EXPECT_FALSE(viewer->shown());
 

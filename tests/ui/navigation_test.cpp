@@ -148,7 +148,7 @@ TEST_F(navigation,
        the_enemy_list_opened_from_the_pauses_shop_closes_back_to_the_shop_and_the_pause) {
     // As it was met: pause, SHOP, ENEMIES, the red X, RESUME.
     open_level_paused();
-    const int level = king::currentLevel;
+    const int level = king::currentLevel();
     const std::size_t log_from = form::shown_log().size();
     press("form_status/market");
     EXPECT_EQ(name_of(form::window()), "form_market");
@@ -165,7 +165,7 @@ TEST_F(navigation,
     EXPECT_FALSE(king::isPause);
     seconds(3);
     EXPECT_FALSE(main_shown()) << "the battle runs without the menu over it";
-    EXPECT_EQ(king::currentLevel, level);
+    EXPECT_EQ(king::currentLevel(), level);
     for (std::size_t k = log_from; k < form::shown_log().size(); ++k)
         EXPECT_NE(form::shown_log()[k], "form_main") << "at " << k;
 }
@@ -270,7 +270,7 @@ TEST_F(navigation, every_screen_and_box_closes_back_to_the_one_that_opened_it) {
     king::setGold(0);
     for (const way& w : ways) {
         SCOPED_TRACE(w.name);
-        king::local->_goToSelectLevels();  // the way back to the menu that QUIT takes
+        king::local()->_goToSelectLevels();  // the way back to the menu that QUIT takes
         press("form_levels/close");
         ASSERT_EQ(name_of(form::window()), "form_main");
         if (w.in_level) open_level_paused();
@@ -401,7 +401,7 @@ TEST_F(navigation, a_tap_on_what_is_locked_says_what_opens_it) {
         EXPECT_EQ(tip_said(*world), c.says());
         EXPECT_EQ(name_of(form::window()), window) << "nothing opens";
         EXPECT_EQ(name_of(form::currentBox()), "");
-        EXPECT_EQ(king::currentLevel, 0);
+        EXPECT_EQ(king::currentLevel(), 0);
         // What is locked still reads as locked to anyone looking.
         auto* b = target->get_component<engine::ui_button>();
         ASSERT_NE(b, nullptr);
@@ -414,7 +414,7 @@ TEST_F(navigation, a_tap_on_what_is_locked_says_what_opens_it) {
     form::getForm<form_levels>()->refresh();
     seconds(4);
     tap(form::getForm<form_levels>()->levels[4].button->owner());
-    EXPECT_EQ(king::currentLevel, 5);
+    EXPECT_EQ(king::currentLevel(), 5);
     EXPECT_EQ(tip_said(*world), "");
 }
 
@@ -436,7 +436,7 @@ protected:
         o.countdown = 1;
         ads::install(std::make_unique<ads::offline_client>(o));
         king_ads::currentAd().reset();
-        king::local->interAdTimer = 0;
+        king::local()->interAdTimer = 0;
         king_ads::CONT_loadInterAd();
         seconds(1);
         ASSERT_TRUE(king_ads::currentAd() && king_ads::currentAd()->is_loaded());
@@ -456,7 +456,7 @@ protected:
     }
     // Back to the menu as QUIT goes, past any ad that comes on the way.
     void to_menu() {
-        king::local->_goToSelectLevels();
+        king::local()->_goToSelectLevels();
         if (ad_up()) close_ad();
         press("form_levels/close");
         if (ad_up()) close_ad();
@@ -467,7 +467,7 @@ protected:
         seconds(6);  // past the loader's wait, so it may load a new one
         king_ads::CONT_loadInterAd();
         seconds(1);
-        king::adTimer = 1.5f;
+        king::adTimer() = 1.5f;
     }
 };
 
@@ -495,7 +495,7 @@ TEST_F(interstitials, a_due_one_waits_out_every_box_the_market_and_a_pause_howev
         due();
         seconds(40);
         EXPECT_FALSE(ad_up());
-        EXPECT_GE(king::adTimer, 1.0f) << "still due";
+        EXPECT_GE(king::adTimer(), 1.0f) << "still due";
     }
 }
 
@@ -510,7 +510,7 @@ TEST_F(interstitials, a_due_one_never_comes_up_under_a_finger_on_a_button) {
     EXPECT_FALSE(ad_up()) << "nothing comes between a finger and its button";
     engine::input::script::touch_up_canvas(at);
     step(2);
-    EXPECT_EQ(king::currentLevel, 1);
+    EXPECT_EQ(king::currentLevel(), 1);
     EXPECT_FALSE(ad_up()) << "nor over the level it started";
 }
 
@@ -537,11 +537,11 @@ TEST_F(interstitials, a_due_one_shows_between_a_result_button_and_the_next_level
         EXPECT_TRUE(ad_up()) << "the button's answer is the ad";
         EXPECT_EQ(king::currentGlobalLevelID, try_id) << "the next level waits for it";
         seconds(0.5);
-        EXPECT_TRUE(king::isGameFinish);
+        EXPECT_TRUE(king::isGameFinish());
         close_ad();
         EXPECT_NE(king::currentGlobalLevelID, try_id);
-        EXPECT_EQ(king::currentLevel, c.level_after);
-        EXPECT_FALSE(king::isGameFinish);
+        EXPECT_EQ(king::currentLevel(), c.level_after);
+        EXPECT_FALSE(king::isGameFinish());
         ASSERT_EQ(ad_report::interstitials().size(), std::size_t(&c - cases + 1));
         EXPECT_EQ(ad_report::interstitials().back().where, "result");
     }

@@ -75,10 +75,10 @@ TEST_F(screens, the_game_starts_on_the_main_menu_with_the_status_bar_and_no_leve
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->listed());
     EXPECT_EQ(status->levelText->text, "");
-    EXPECT_EQ(status->goldText->text, std::to_string(king::gold));
+    EXPECT_EQ(status->goldText->text, std::to_string(king::gold()));
     EXPECT_FALSE(status->progressParent->active_self()) << "no kill bar on the menu";
     EXPECT_FALSE(status->pauseButton->active_self()) << "no pause on the menu";
-    std::string gift = text_of(*king::local->gift);
+    std::string gift = text_of(*king::local()->gift);
     EXPECT_TRUE(gift == "+150 gift" || gift == "+300! gift") << gift;
 }
 
@@ -89,20 +89,20 @@ TEST_F(screens, menu_buttons_reach_the_controller_and_the_level_list_starts_a_le
     auto* levels = form::getForm<form_levels>();
     ASSERT_FALSE(levels->levels.empty());
     tap(levels->levels[0].button->owner());
-    EXPECT_EQ(king::currentLevel, 1);
+    EXPECT_EQ(king::currentLevel(), 1);
     EXPECT_TRUE(king::isGame);
     EXPECT_FALSE(screen("form_levels").active_in_hierarchy());
     EXPECT_FALSE(screen("form_main").active_in_hierarchy()) << "a level shows no menu";
     form_status* status = form::getForm<form_status>();
     EXPECT_EQ(status->levelText->text, "level 1");
     EXPECT_TRUE(status->progressParent->active_self());
-    EXPECT_EQ(status->progressText->text, "0/" + std::to_string(king::currentLevelMaxEnemys));
+    EXPECT_EQ(status->progressText->text, "0/" + std::to_string(king::currentLevelMaxEnemys()));
     EXPECT_EQ(form::shown_log().back(), "form_levels");
 }
 
 TEST_F(screens, the_level_list_locks_levels_beyond_the_unlocked_one_and_pages_three_stages) {
     king::unlockedLevel = 2;
-    king::local->_levels();
+    king::local()->_levels();
     auto* levels = form::getForm<form_levels>();
     int count = engine::assets::count("lvls");
     ASSERT_EQ(static_cast<int>(levels->levels.size()), count);
@@ -129,7 +129,7 @@ TEST_F(screens, the_level_list_locks_levels_beyond_the_unlocked_one_and_pages_th
     }
     // A tap on a locked level goes nowhere.
     tap(levels->levels[3].button->owner());
-    EXPECT_EQ(king::currentLevel, 0);
+    EXPECT_EQ(king::currentLevel(), 0);
 }
 
 // With the program's own services, so a level has its castle, guard and bow.
@@ -167,7 +167,7 @@ TEST_F(played_screens, a_won_level_shows_the_most_stars_it_was_won_with_on_the_l
 
     king::playLevel(0);
     step();
-    king::local->_levels();
+    king::local()->_levels();
     step();
     auto* levels = form::getForm<form_levels>();
     for (int level : {1, 2, 3}) {
@@ -182,7 +182,7 @@ TEST_F(played_screens, a_won_level_shows_the_most_stars_it_was_won_with_on_the_l
 
 TEST_F(screens, each_stage_page_shows_its_own_levels_whole) {
     king::unlockedLevel = engine::assets::count("lvls");
-    king::local->_levels();
+    king::local()->_levels();
     auto* levels = form::getForm<form_levels>();
     int count = static_cast<int>(levels->levels.size());
     for (int stage = 0; stage < form_levels::maxSelectedStages; ++stage) {
@@ -245,11 +245,11 @@ TEST_F(screens, the_level_label_and_the_kill_bar_follow_the_controller) {
 
     king::playLevel(1);
     king::currentKilled() = 3;
-    king::currentLevelMaxEnemys = 12;
+    king::currentLevelMaxEnemys() = 12;
     status->refresh();
     EXPECT_EQ(status->progressText->text, "3/12");
     EXPECT_FLOAT_EQ(status->progressMove->fill_amount, 0.25f);
-    king::currentLevelMaxEnemys = 0;
+    king::currentLevelMaxEnemys() = 0;
     king::currentKilled() = 5;
     status->refresh();
     EXPECT_EQ(status->progressText->text, "3/12") << "no target: the bar keeps its values";
@@ -302,13 +302,13 @@ TEST_F(screens, the_win_panel_shows_gold_stars_and_hides_next_on_the_last_level)
     win->show();
     win->refresh();
     EXPECT_EQ(win->earnText->text, "40");
-    EXPECT_EQ(win->bonusText->text, std::to_string(king::currentLevelInfo->bonus));
+    EXPECT_EQ(win->bonusText->text, std::to_string(king::currentLevelInfo()->bonus));
     EXPECT_TRUE(win->nextButton->active_self());
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(win->starsTexts[std::size_t(i)]->owner().parent()->active_self(),
                   i < king::currentLevelStarCount());
 
-    king::playLevel(king::maxLevels);
+    king::playLevel(king::maxLevels());
     win->show();
     win->refresh();
     EXPECT_FALSE(win->nextButton->active_self()) << "no next after the last level";
@@ -328,8 +328,8 @@ TEST_F(screens, a_declared_loss_shows_the_lose_panel_with_the_gold_and_retry_rep
     EXPECT_TRUE(screen("form_lose").active_in_hierarchy());
     EXPECT_EQ(form::getForm<form_lose>()->earnGoldText->text, "17");
     tap(*screen("form_lose").find_child("retry"));
-    EXPECT_EQ(king::currentLevel, 2);
-    EXPECT_FALSE(king::isGameFinish);
+    EXPECT_EQ(king::currentLevel(), 2);
+    EXPECT_FALSE(king::isGameFinish());
     EXPECT_FALSE(screen("form_lose").active_in_hierarchy());
 }
 
@@ -506,7 +506,7 @@ TEST_F(screens, the_back_key_closes_the_top_box_or_window_and_pauses_a_level) {
     EXPECT_FALSE(shown("form_settings"));
     EXPECT_TRUE(shown("form_main"));
 
-    king::local->_levels();
+    king::local()->_levels();
     step();
     back();
     EXPECT_FALSE(shown("form_levels"));
@@ -561,7 +561,7 @@ TEST_F(screens, the_back_key_closes_the_top_box_or_window_and_pauses_a_level) {
     back();
     EXPECT_TRUE(king::isPause);
     EXPECT_TRUE(shown("form_status/paused"));
-    king::local->_store();
+    king::local()->_store();
     step();
     back();
     EXPECT_TRUE(king::isPause) << "out of the market, back to the pause";
@@ -631,7 +631,7 @@ TEST_F(screens, the_built_in_player_reads_the_gold_and_the_market_cards_off_the_
             EXPECT_TRUE(t.locked);
             continue;
         }
-        for (const auto& it : king::items) {
+        for (const auto& it : king::items()) {
             if (it->group == item_groups::UNIT || it->hide || lower(it->shownName) != t.name)
                 continue;
             ++checked;

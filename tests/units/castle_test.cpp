@@ -130,8 +130,8 @@ TEST_F(castle_death, the_castle_falls_kills_the_guard_once_and_the_level_is_lost
     EXPECT_TRUE(c.is_killed);
     EXPECT_TRUE(guard.is_killed);
     EXPECT_EQ(guard_deaths, 1);
-    EXPECT_FLOAT_EQ(king::toDeclare, 0.5f);
-    EXPECT_EQ(king::declareValue, std::optional<bool>(false));
+    EXPECT_FLOAT_EQ(king::toDeclare(), 0.5f);
+    EXPECT_EQ(king::declareValue(), std::optional<bool>(false));
     EXPECT_EQ(CameraShocker::velocity, c.kill_shock);
     EXPECT_GT(guard.body_rigidbody()->velocity().y, 5) << "thrown into the air";
     for (auto& b : c.bricks) {
@@ -185,14 +185,14 @@ TEST_F(castle_death, a_castle_falling_after_its_guard_leaves_the_body_alone) {
 }
 
 TEST_F(castle_death, the_castle_death_is_no_kill_for_the_player) {
-    king::currentLevelMaxEnemys = 1;
+    king::currentLevelMaxEnemys() = 1;
     castle& c = spawn_unit<castle>("units/castle");
     c.owner().add_component<gain>();
     king::currentCastle = &c;
     run(0.1);
     c.kill();
     EXPECT_EQ(king::currentKilled(), 0);
-    EXPECT_FALSE(king::declareValue.has_value());
+    EXPECT_FALSE(king::declareValue().has_value());
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(enemy_kinds, the_catalogue_pays_each_kind_its_kill_gold) {
     engine::log::capture cap;
     king::loadItems();
     int units = 0;
-    for (auto& it : king::items) {
+    for (auto& it : king::items()) {
         if (it->group != item_groups::UNIT) continue;
         ++units;
         auto p = engine::assets::load_prefab("units/" + it->name);
@@ -104,7 +104,7 @@ TEST_F(enemy_kinds, the_catalogue_pays_each_kind_its_kill_gold) {
     }
     EXPECT_FALSE(cap.contains("no obj with name"));
     EXPECT_GE(units, static_cast<int>(kinds.size()));
-    king::items.clear();
+    king::items().clear();
 }
 
 TEST_F(enemy_kinds, real_kinds_walk_to_the_castle_stop_in_range_and_hurt_it) {

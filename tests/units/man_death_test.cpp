@@ -164,7 +164,7 @@ TEST_F(man_death, killed_before_its_first_frame_it_still_falls_as_a_ragdoll) {
 }
 
 TEST_F(man_death, its_death_reaches_the_kill_marker) {
-    king::currentLevelMaxEnemys = 10;
+    king::currentLevelMaxEnemys() = 10;
     man& m = spawn_unit<man>("units/swordm");
     run(0.1);
     m.take_damage(2);

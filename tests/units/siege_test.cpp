@@ -75,7 +75,7 @@ TEST_F(siege, a_ram_lets_out_three_soldiers_of_its_variant_a_width_apart_around_
 TEST_F(siege, a_ram_whose_soldiers_cannot_come_still_counts_them_as_killed) {
     ram& r = machine<ram>("units/ram", {6, -5});
     r.spawn_when_dead = enemy_name::axeman;  // no such unit asset here
-    king::currentLevelMaxEnemys = 100;
+    king::currentLevelMaxEnemys() = 100;
     frames(1);
     const int before = king::currentKilled();
     engine::log::capture cap;
