@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "contracts/game_state.hpp"
 #include "contracts/static_state.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/scene.hpp"
@@ -23,6 +24,7 @@ constexpr double frame = 1.0 / 60;
 constexpr int busy_frames = 120;
 
 struct preview {
+    game::state game_state;  // a game of its own, made before the scene and gone after it
     engine::scene world;
     engine::physics_world physics{world};
     std::unique_ptr<engine::display> screen;

@@ -120,7 +120,7 @@ TEST_F(ads_test, the_bonus_pays_the_level_gold_and_bonus_once_for_x2_and_twice_f
         EXPECT_EQ(king::gold(), c.gold) << c.offer;
         EXPECT_EQ(tip().last_text(), c.said);
         scene.reset();
-        game_test::reset_statics();
+        current_game.start();
         king_ads::install();
     }
 }
@@ -141,7 +141,7 @@ TEST_F(ads_test, a_reward_on_top_of_gold_at_the_top_stays_at_the_top) {
         EXPECT_EQ(king::gold(), top);
         EXPECT_EQ(engine::prefs::global().get("gaegoepipg"), top);
         scene.reset();
-        game_test::reset_statics();
+        current_game.start();
         king_ads::install();
     }
 }

@@ -55,7 +55,7 @@ TEST_F(controller, start_up_loads_progress_and_opens_the_main_menu) {
 
 TEST_F(controller, the_catalogue_is_sorted_by_group) {
     scene.reset();
-    reset_statics();
+    current_game.start();
     assets.write("items/a_back", {{"item", {{"group", "background"}}}});
     assets.write("items/b_bow", {{"item", {{"group", "weabon"}}}});
     assets.write("items/c_keep", {{"item", {{"group", "castle"}}}});
@@ -75,7 +75,7 @@ void record_apply(game::itemType& it) {
 
 TEST_F(controller, a_level_start_places_the_selected_items_in_catalogue_order) {
     scene.reset();
-    reset_statics();
+    current_game.start();
     applied.clear();
     assets.write("items/z_keep", {{"item", {{"group", "castle"}, {"default_selected", true}}}});
     assets.write("items/a_bow", {{"item", {{"group", "weabon"}, {"default_selected", true}}}});
@@ -352,7 +352,7 @@ TEST_F(controller, a_win_plays_the_effects_and_the_star_sound) {
 
 TEST_F(controller, fireworks_from_level_33_on) {
     scene.reset();
-    reset_statics();
+    current_game.start();
     for (int n = 4; n <= 33; ++n)
         assets.write("lvls/" + std::to_string(n), {{"waves", json::array()}});
     assets.write("effects/firew", {{"name", "firew"}});
@@ -368,7 +368,7 @@ TEST_F(controller, fireworks_from_level_33_on) {
 
 TEST_F(controller, a_level_start_ends_the_fireworks_of_the_win_before) {
     scene.reset();
-    reset_statics();
+    current_game.start();
     for (int n = 4; n <= 33; ++n)
         assets.write("lvls/" + std::to_string(n), {{"waves", json::array()}});
     assets.write(

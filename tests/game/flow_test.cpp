@@ -321,7 +321,7 @@ TEST_F(flow, the_ads_client_starts_with_the_app_id_and_a_failure_is_told) {
 
     for (int failure = 0; failure < 2; ++failure) {
         scene.reset();
-        reset_statics();
+        current_game.start();
         game::services::install(&ads);
         ads.start_with = failure == 0 ? [](const std::string&) { return game::outcome::failed; }
                                       : [](const std::string&) -> game::outcome {

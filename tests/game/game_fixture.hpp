@@ -1,6 +1,6 @@
 #pragma once
 // A small world for the game's tests: a scratch asset folder with a base configuration, an
-// in-memory store, fresh static state, and a scene with a camera (backgrounds and ground
+// in-memory store, a game of its own, and a scene with a camera (backgrounds and ground
 // marker), the world, the effects root, a spawner with two flying spawn points, screens that
 // record what they are asked, and the controller.
 
@@ -24,6 +24,7 @@
 #include "ads/king_ads.hpp"
 #include "contracts/camera_shocker.hpp"
 #include "contracts/data.hpp"
+#include "contracts/game_state.hpp"
 #include "contracts/gain.hpp"
 #include "contracts/info.hpp"
 #include "contracts/services.hpp"
@@ -215,7 +216,8 @@ inline void register_test_kinds() {
                {"normal", "status", "mini"});
 }
 
-// Every static of the game back to a fresh process.
+// What the layers below the level flow still keep in statics back to a fresh process, with the
+// services and fakes the tests play with installed. A test starts a game with `test_game`.
 inline void reset_statics() {
     game::static_state::reset_all();
     // Sound goes through the pool and deaths and new enemies through the level flow as in
@@ -230,6 +232,31 @@ inline void reset_statics() {
     test_unit::created_at().clear();
     message_log::heard().clear();
 }
+
+// The game a test plays. `start()` starts a new one: the game before ends (its state goes, with
+// every part any layer made in it), the statics below are reset and the fakes installed, and a
+// new `game::state` is installed for the next game; `stop()` ends it the same way. A fixture
+// keeps one, started in set-up and stopped in tear-down, after its scene has gone.
+class test_game {
+public:
+    test_game() = default;
+    ~test_game() { stop(); }
+    test_game(const test_game&) = delete;
+    test_game& operator=(const test_game&) = delete;
+
+    void start() {
+        stop();
+        state_.emplace();
+    }
+    void stop() {
+        state_.reset();
+        reset_statics();
+    }
+    game::state& state() { return *state_; }
+
+private:
+    std::optional<game::state> state_;
+};
 
 // The catalogue's item of that name; one the catalogue lacks ends the test with an error.
 inline std::shared_ptr<game::itemType> catalogue_item(const std::string& name) {
@@ -345,7 +372,7 @@ class world_test : public ::testing::Test {
 protected:
     void SetUp() override {
         register_test_kinds();
-        reset_statics();
+        current_game.start();
         engine::prefs::global().close();
         engine::random::seed(1);
         assets.write("info", json::object());
@@ -354,7 +381,7 @@ protected:
     }
     void TearDown() override {
         scene.reset();
-        reset_statics();
+        current_game.stop();
         engine::prefs::global().close();
     }
 
@@ -395,6 +422,7 @@ protected:
     }
 
     asset_dir assets;
+    test_game current_game;  // made before the scene and gone after it
     std::unique_ptr<engine::scene> scene;
 };
 

@@ -56,7 +56,7 @@ class results_queue : public ::testing::Test {
 protected:
     void SetUp() override {
         register_test_kinds();
-        reset_statics();
+        current_game.start();
         engine::prefs::global().close();
         engine::audio::use_silent_backend();
         order().clear();
@@ -72,7 +72,7 @@ protected:
     void TearDown() override {
         world.reset();
         s.reset();
-        reset_statics();
+        current_game.stop();
     }
 
     // A crate already touching the ground, so it is told of its contact in the next step.
@@ -85,6 +85,7 @@ protected:
     }
     void one_step() { s->step(s->clock().fixed_delta); }
 
+    test_game current_game;  // made before the scene and gone after it
     std::unique_ptr<engine::scene> s;
     std::unique_ptr<engine::physics_world> world;
 };

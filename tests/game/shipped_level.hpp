@@ -15,11 +15,12 @@
 
 namespace game_test {
 
-// The shipped assets and the program's services while a test lives.
+// The shipped assets and the program's services while a test lives, and a game of its own.
 class shipped_game : public ::testing::Test {
 protected:
     void SetUp() override {
         register_test_kinds();
+        current_game.start();
         previous_root_ = engine::assets::root();
         engine::assets::set_root(std::filesystem::path(ARROWKEEP_SOURCE_DIR) / "assets");
         engine::assets::clear_cache();
@@ -28,18 +29,20 @@ protected:
         game::install_services();
     }
     void TearDown() override {
-        reset_statics();
+        current_game.stop();
         engine::prefs::global().close();
         engine::assets::set_root(previous_root_);
         engine::assets::clear_cache();
     }
 
+    test_game current_game;
+
 private:
     std::filesystem::path previous_root_;
 };
 
-// Plays `level` from a fresh start (statics, an empty store, the seed) and gives the run's
-// report; `each_frame` (if given) is told the number of every frame played.
+// Plays `level` in the game state installed now, from a fresh start of what the layers below
+// keep (their statics, an empty store, the seed), and gives the run's report; `each_frame` (if given) is told the number of every frame played.
 inline json play_shipped_level(int level, float skill, std::uint64_t seed,
                                const std::function<void(int frame)>& each_frame = {}) {
     game::static_state::reset_all();

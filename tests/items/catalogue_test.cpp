@@ -39,7 +39,7 @@ class catalogue : public ::testing::Test {
 protected:
     void SetUp() override {
         register_test_kinds();
-        reset_statics();
+        current_game.start();
         engine::prefs::global().close();
         applied.clear();
         game_test::test_player::install([](itemType& it) { applied.push_back(it.name); });
@@ -47,7 +47,7 @@ protected:
                      {{"bowUpgradesCosts", {80, 150}}, {"defaultIconSprite", "icons/none"}});
     }
     void TearDown() override {
-        reset_statics();
+        current_game.stop();
         engine::prefs::global().close();
     }
     itemType& item(const std::string& name) {
@@ -57,6 +57,7 @@ protected:
     }
     engine::prefs& store() { return engine::prefs::global(); }
     asset_dir assets;
+    game_test::test_game current_game;
 };
 
 TEST_F(catalogue, status_by_unlock_level_selection_and_count) {

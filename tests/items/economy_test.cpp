@@ -52,7 +52,7 @@ TEST_F(economy, an_upgrade_is_sold_for_its_price_and_not_a_coin_less) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.gold);
         scene.reset();
-        reset_statics();
+        current_game.start();
         store().close();
         test_player::install();
         start();
@@ -91,7 +91,7 @@ TEST_F(economy, each_gift_on_the_menu_pays_what_its_button_promises) {
     for (float share : {0.0f, 1.0f}) {
         SCOPED_TRACE(share);
         scene.reset();
-        reset_statics();
+        current_game.start();
         assets.write("meta", {{"precentToShowGift2", share}});
         start();
         connect_offers();

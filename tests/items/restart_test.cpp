@@ -16,7 +16,7 @@ class restart : public ::testing::Test {
 protected:
     void SetUp() override {
         register_test_kinds();
-        reset_statics();
+        current_game.start();
         data_ = fs::temp_directory_path() /
                 ("arrowkeep-restart-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -27,7 +27,7 @@ protected:
     }
     void TearDown() override {
         scene_.reset();
-        reset_statics();
+        current_game.stop();
         engine::prefs::global().close();
         engine::assets::set_root(previous_root_);
         fs::remove_all(data_);
@@ -60,6 +60,7 @@ protected:
     }
 
     fs::path data_, previous_root_;
+    game_test::test_game current_game;
     std::unique_ptr<engine::scene> scene_;
 };
 

@@ -73,7 +73,7 @@ TEST_F(tampered_store, a_negative_gold_is_taken_as_none_and_said_once) {
     for (int stored : {-1, bottom}) {
         SCOPED_TRACE(stored);
         scene.reset();
-        reset_statics();
+        current_game.start();
         test_player::install();
         store().set(game::prefKeys::gold, stored);
         engine::log::capture cap;

@@ -22,7 +22,7 @@ class pooled_sound : public ::testing::Test {
 protected:
     void SetUp() override {
         game_test::register_test_kinds();
-        game_test::reset_statics();
+        current_game.start();
         engine::prefs::global().close();
         engine::audio::use_silent_backend();
         // A 2-second tone and a missing clip.
@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override {
         s.reset();
-        game_test::reset_statics();
+        current_game.stop();
     }
 
     // The manager with one template per entry, woken as a loaded scene wakes it.
@@ -67,6 +67,7 @@ protected:
     }
 
     game_test::asset_dir assets;
+    game_test::test_game current_game;
     std::unique_ptr<engine::scene> s;
     engine::object* manager = nullptr;
 };

@@ -31,8 +31,7 @@ protected:
             game::register_components();
             registered = true;
         }
-        reset_statics();
-        game::form::shown_log().clear();
+        current_game.start();
         install();
         previous_ = engine::assets::root();
         engine::assets::set_root(std::string(ARROWKEEP_SOURCE_DIR) + "/assets");
@@ -50,7 +49,7 @@ protected:
         input.reset();
         physics.reset();
         world.reset();
-        reset_statics();
+        current_game.stop();
         engine::assets::set_root(previous_);
         engine::assets::clear_cache();
     }
@@ -62,6 +61,7 @@ protected:
     }
     void seconds(double s) { step(static_cast<int>(s / frame + 0.5)); }
 
+    test_game current_game;  // made before the scene and gone after it
     std::unique_ptr<engine::scene> world;
     std::unique_ptr<engine::physics_world> physics;
     std::unique_ptr<engine::input_system> input;

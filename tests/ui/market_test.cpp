@@ -259,7 +259,7 @@ TEST_F(market, a_new_enemy_kind_is_announced_once_per_installation) {
 
     // The next start of the game finds the kind announced.
     scene.reset();
-    reset_statics();
+    current_game.start();
     start_market(true);
     EXPECT_FALSE(item("walker")->isNew);
     EXPECT_TRUE(item("runner")->isNew);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "contracts/battle.hpp"
+#include "contracts/game_state.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
@@ -42,16 +43,7 @@ using status_bar = screen<6>;
 
 class forms : public ::testing::Test {
 protected:
-    void SetUp() override {
-        calls.clear();
-        form::_forms().clear();
-        form::allShown().clear();
-        form::window().reset();
-        form::currentBox().reset();
-        form::main().reset();
-        form::under().clear();
-        form::forceDontShowMain() = false;
-    }
+    void SetUp() override { calls.clear(); }
 
     // A screen on its own object under the UI root, hidden until shown.
     template <class T>
@@ -77,6 +69,7 @@ protected:
         return out;
     }
 
+    game::state game_state;  // a registry of its own, made before the scene and gone after it
     engine::scene s;
     engine::object& ui = s.create("#UI");
 };

@@ -12,6 +12,7 @@
 #include "contracts/camera_shocker.hpp"
 #include "contracts/data.hpp"
 #include "contracts/gain.hpp"
+#include "contracts/game_state.hpp"
 #include "contracts/perom.hpp"
 #include "contracts/services.hpp"
 #include "contracts/static_state.hpp"
@@ -122,6 +123,7 @@ protected:
         return false;
     }
 
+    game::state game_state;  // the test's own game, made before the scene and gone after it
     engine::scene s;
     engine::physics_world world{s};
 };
