@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "engine/core/context.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
@@ -45,8 +46,16 @@ struct kind_facts {
     }
 };
 
+// What the reader has learned of each kind: facts about the run's component registry, kept in
+// the engine's context beside it.
+struct kind_cache {
+    std::unordered_map<const std::type_info*, kind_facts> known;
+    kind_facts unknown;  // the answer for a kind not registered yet, asked again next time
+};
+
 const kind_facts& facts_of(const engine::component& c) {
-    thread_local std::unordered_map<const std::type_info*, kind_facts> known;
+    kind_cache& cache = engine::context::current().part<kind_cache>();
+    auto& known = cache.known;
     const std::type_info& type = typeid(c);
     if (auto it = known.find(&type); it != known.end()) return it->second;
     kind_facts f;
@@ -61,9 +70,8 @@ const kind_facts& facts_of(const engine::component& c) {
         }
     // A kind not registered yet may still be registered as an icon: it is asked again.
     if (!registered) {
-        thread_local kind_facts unknown;
-        unknown = f;
-        return unknown;
+        cache.unknown = f;
+        return cache.unknown;
     }
     return known.emplace(&type, f).first->second;
 }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/json_read.hpp"
+#include "engine/core/context.hpp"
 #include "engine/log/log.hpp"
 #include "engine/render/painter.hpp"
 
@@ -107,9 +108,13 @@ std::vector<icon_shape> read_icon(std::string_view path) {
     return out;
 }
 
+// The pictures read, by path: a cache of the run's assets, kept in the engine's context with its
+// other caches.
+struct icon_cache {
+    std::map<std::string, std::vector<icon_shape>, std::less<>> shapes;
+};
 std::map<std::string, std::vector<icon_shape>, std::less<>>& cache() {
-    static std::map<std::string, std::vector<icon_shape>, std::less<>> c;
-    return c;
+    return engine::context::current().part<icon_cache>().shapes;
 }
 
 }  // namespace
