@@ -66,8 +66,9 @@ void king_ads::showAd() {
     if (!currentAd()) CONT_loadInterAd();
     if (currentAd() && currentAd()->is_loaded()) {
         ++ad_report::interstitial_shown();
-        ad_report::interstitials().push_back(
-            {engine::time::get().real_time(), king::isGame && !king::isGameFinish(), own().break_now});
+        ad_report::interstitials().push_back({engine::time::get().real_time(),
+                                              king::isGame && !king::isGameFinish(),
+                                              own().break_now});
         currentAd()->show();
     }
 }
@@ -196,6 +197,5 @@ void king_ads::install() {
     static ads_over_client service;
     services::install(&service);
 }
-
 
 }  // namespace game

@@ -184,7 +184,7 @@ void king::delcareWin() {
     isGameFinish() = true;
     declaredResult() = true;
     results().push_back({currentLevel(), true, currentLevelStarCount(), goldEarned(), gold(),
-                       castle_left(), engine::time::get().real_time()});
+                         castle_left(), engine::time::get().real_time()});
     adTimer() += info::i().aDS_Show_Set.win;
     recordLevelStars(currentLevel(), currentLevelStarCount());
     if (unlockedLevel < maxLevels()) setUnlockedLevel(unlockedLevel + 1);
@@ -208,7 +208,7 @@ void king::delcareLose() {
     isGameFinish() = true;
     declaredResult() = false;
     results().push_back({currentLevel(), false, 0, goldEarned(), gold(), castle_left(),
-                       engine::time::get().real_time()});
+                         engine::time::get().real_time()});
     adTimer() += info::i().aDS_Show_Set.lose;
     send_effect("lose");
     if (done(services::screens().show(screen::form_lose)))

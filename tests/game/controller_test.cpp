@@ -100,7 +100,7 @@ TEST_F(controller, a_set_up_error_stops_the_remaining_items_and_is_logged) {
         return it;
     };
     king::items() = {item("a", game::item_groups::castle), item("d_guard", game::item_groups::wall),
-                   item("z", game::item_groups::wall)};
+                     item("z", game::item_groups::wall)};
     engine::log::capture cap;
     king::playLevel(1);
     EXPECT_EQ(applied, (std::vector<std::string>{"a", "d_guard"}));

@@ -42,7 +42,8 @@ private:
 };
 
 // Plays `level` in the game state installed now, from a fresh start of what the layers below
-// keep (their statics, an empty store, the seed), and gives the run's report; `each_frame` (if given) is told the number of every frame played.
+// keep (their statics, an empty store, the seed), and gives the run's report; `each_frame` (if
+// given) is told the number of every frame played.
 inline json play_shipped_level(int level, float skill, std::uint64_t seed,
                                const std::function<void(int frame)>& each_frame = {}) {
     game::static_state::reset_all();
