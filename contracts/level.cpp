@@ -112,13 +112,13 @@ std::shared_ptr<level> level::load(int number) {
 }
 
 float levelStatics::castleHealth() {
-    unit_contract* c = battle::castle.get();
+    unit_contract* c = battle::castle().get();
     return c ? c->health() : 0;
 }
 
 levelStars levelStatics::get3Stars() const {
     float health = castleHealth();
-    if (!battle::castle || health <= 0) return levelStars::none;
+    if (!battle::castle() || health <= 0) return levelStars::none;
     levelStars stars =
         health >= 0.75f ? levelStars::survive | levelStars::defend : levelStars::survive;
     // With no shot fired, any hit at all counts as perfect aim (the ratio is unbounded).

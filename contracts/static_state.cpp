@@ -49,10 +49,6 @@ std::vector<std::string> holders() {
 }
 
 void add_contract_holders() {
-    add("battle", &battle::reset);
-    add("data", &data::reset);
-    add("CameraShocker", &CameraShocker::reset);
-    add("perom", &perom::reset);
     add("level", &level::reset);
     add("feel", &feel::reset);
 }

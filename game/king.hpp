@@ -45,10 +45,10 @@ class king : public engine::behaviour {
 public:
     static engine::handle<king> local;
     static int gold;
-    static int& unlockedLevel;  // battle::unlockedLevel
+    static int& unlockedLevel() { return battle::unlockedLevel(); }
     static std::vector<std::shared_ptr<itemType>> items;
-    static bool& isPause;  // battle::isPause
-    static bool& isGame;   // battle::isGame
+    static bool& isPause() { return battle::isPause(); }
+    static bool& isGame() { return battle::isGame(); }
     static float adTimer;
     static float timerPause;        // seconds of the current pause (see on_update)
     static bool savingTroubleSaid;  // the player has been told that saving fails
@@ -56,15 +56,15 @@ public:
         "the disk is full: progress is kept until it can be saved";
     static constexpr const char* savingFailsTip =
         "progress cannot be saved now: it is kept and saved later";
-    static std::vector<engine::handle<gameo>>& gameos;  // battle::gameos
+    static std::vector<engine::handle<gameo>>& gameos() { return battle::gameos(); }
     static int currentLevel;
     static std::shared_ptr<level> currentLevelInfo;
-    static engine::handle<unit_contract>& currentCastle;  // battle::castle
-    static engine::handle<unit_contract>& currentGuard;   // battle::guard
+    static engine::handle<unit_contract>& currentCastle() { return battle::castle(); }
+    static engine::handle<unit_contract>& currentGuard() { return battle::guard(); }
     static std::map<item_groups, std::shared_ptr<itemType>> selectedSession;
     static engine::handle<engine::object> mainEffectsObject;
     static float goldGainTimer;
-    static int& currentGlobalLevelID;  // battle::currentGlobalLevelID
+    static int& currentGlobalLevelID() { return battle::currentGlobalLevelID(); }
     static int currentLevelMaxEnemys;
     static float currentLevelMaxTime;
     static float toDeclare;
@@ -72,11 +72,11 @@ public:
     static std::shared_ptr<itemType> currentOpenedItem;
     static bool dontReportThisGold;
     static int maxLevels;
-    static bool& isRemoveAllGameos;  // battle::isRemoveAllGameos
+    static bool& isRemoveAllGameos() { return battle::isRemoveAllGameos(); }
     static bool isGameFinish;
     static std::string currentAdReward;
     static bool isCurrentShowEnemyPausing;
-    static levelStatics& currentLevelStatics;  // battle::statics
+    static levelStatics& currentLevelStatics() { return battle::statics(); }
     static std::string currentAdName;
     // The result declared in the current level (true won, false lost), for the run report.
     static std::optional<bool> declaredResult;
@@ -114,12 +114,12 @@ public:
     float timeSinceCalledRewarded = 0;
 
     // Statistics of the current level.
-    static int& goldEarned() { return currentLevelStatics.goldEarned; }
-    static int& currentKilled() { return currentLevelStatics.totalKills; }
-    static int& totalShootedArrows() { return currentLevelStatics.totalProjectileFired; }
-    static int& totalHitArrow() { return currentLevelStatics.totalGeneralHit; }
-    static int& totalHeadShots() { return currentLevelStatics.totalHeadShot; }
-    static levelStars currentLevelStars() { return currentLevelStatics.get3Stars(); }
+    static int& goldEarned() { return currentLevelStatics().goldEarned; }
+    static int& currentKilled() { return currentLevelStatics().totalKills; }
+    static int& totalShootedArrows() { return currentLevelStatics().totalProjectileFired; }
+    static int& totalHitArrow() { return currentLevelStatics().totalGeneralHit; }
+    static int& totalHeadShots() { return currentLevelStatics().totalHeadShot; }
+    static levelStars currentLevelStars() { return currentLevelStatics().get3Stars(); }
     static int currentLevelStarCount();
 
     // Level flow.

@@ -14,11 +14,11 @@ void music::duck(bool on) { ducking = on; }
 bool music::ducked() { return ducking; }
 
 const engine::asset_path& music::wanted_track() const {
-    return game::battle::isGame ? battle : menu;
+    return game::battle::isGame() ? battle : menu;
 }
 
 float music::wanted_volume() const {
-    if (!focused_ || game::battle::isPause || engine::time::scale() <= 0) return 0;
+    if (!focused_ || game::battle::isPause() || engine::time::scale() <= 0) return 0;
     return volume * sound_settings::music_gain() * (ducking ? duck_level : 1.0f);
 }
 

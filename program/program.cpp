@@ -228,7 +228,7 @@ void report(nlohmann::json& out) {
     out["wave_length"] = king::currentLevelMaxTime;
     out["gold"] = king::gold;
     out["kills"] = king::currentKilled();
-    out["kills_by_kind"] = king::currentLevelStatics.killsByKind;
+    out["kills_by_kind"] = king::currentLevelStatics().killsByKind;
     out["shots"] = king::totalShootedArrows();
     out["hits"] = king::totalHitArrow();
     out["head_shots"] = king::totalHeadShots();
@@ -238,9 +238,9 @@ void report(nlohmann::json& out) {
     }
     // What is left of the castle, in thousandths: how close the level came to being lost.
     auto thousandths = [](float health) { return std::lround(health * 1000) / 1000.0; };
-    if (const unit_contract* castle = king::currentCastle.get())
+    if (const unit_contract* castle = king::currentCastle().get())
         out["castle_health"] = thousandths(castle->health());
-    out["unlocked_level"] = king::unlockedLevel;
+    out["unlocked_level"] = king::unlockedLevel();
     nlohmann::json played = nlohmann::json::array();
     for (const auto& r : king::results)
         played.push_back({{"level", r.level},

@@ -239,7 +239,7 @@ void man::physx(bool value) {
 void man::kill() {
     if (is_killed) return;
     set_up_body();
-    if (data::player.get() == this) restore_pose();
+    if (data::player().get() == this) restore_pose();
     if (auto* wings = wings_animation(jnah())) {
         wings->stop();
         wings->set_enabled(false);

@@ -24,7 +24,7 @@ namespace {
 
 void leave_registry(unit& u) {
     engine::handle<unit_contract> self(&u);
-    auto& list = data::units;
+    auto& list = data::units();
     list.erase(std::remove(list.begin(), list.end(), self), list.end());
 }
 
@@ -35,7 +35,7 @@ engine::sprite* sprite_of(engine::object* o) {
 }  // namespace
 
 void unit::on_create() {
-    data::units.emplace_back(this);
+    data::units().emplace_back(this);
     adopt_layer();
     local_bounds();
     if (engine::object* b = owner().find_child("bar")) {

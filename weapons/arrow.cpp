@@ -207,7 +207,7 @@ void arrow::trigger(game::trigger& c) {
         }
         float d = damage;
         const bool players = is_player_arrow(*this);
-        if (players) battle::statics.totalGeneralHit += 1;
+        if (players) battle::statics().totalGeneralHit += 1;
         bool head = false;
         if (auto* f = col_obj.get_component<custom_damage_factor>()) {
             d *= f->factor;
@@ -217,7 +217,7 @@ void arrow::trigger(game::trigger& c) {
             if (head) {
                 u->wasLastHeadShot = true;
                 d *= 2;
-                if (players) battle::statics.totalHeadShot += 1;
+                if (players) battle::statics().totalHeadShot += 1;
             } else {
                 u->wasLastHeadShot = false;
             }
@@ -300,7 +300,7 @@ void arrow::stick(engine::object& into, engine::object& collider_object) {
         set_parent_keeping_drawn_pose(rb->owner(), &into);
         tell_body_stuck(collider_object, *rb);
     }
-    engine::destroy(owner(), 5 * perom::die_lasting_factor);
+    engine::destroy(owner(), 5 * perom::die_lasting_factor());
 }
 
 void arrow::on_destroy() {

@@ -18,7 +18,7 @@ protected:
     json play(ending end) {
         json out = play_shipped_level(1, 0.8f, 7, [end](int frame) {
             if (end == ending::loss && frame == 60 * 6)
-                if (auto* guard = dynamic_cast<game::unit*>(king::currentGuard.get()))
+                if (auto* guard = dynamic_cast<game::unit*>(king::currentGuard().get()))
                     guard->kill();
         });
         game::static_state::reset_all();

@@ -202,7 +202,7 @@ TEST_F(pooled_sound, the_music_follows_the_game_the_settings_the_pause_and_the_a
     EXPECT_TRUE(src->loop);
     EXPECT_FLOAT_EQ(src->volume, 0.5f * 0.7f);
 
-    king::isGame = true;
+    king::isGame() = true;
     s->step(1.0 / 60);
     EXPECT_EQ(src->clip.path, "sounds/battle");
 
@@ -211,10 +211,10 @@ TEST_F(pooled_sound, the_music_follows_the_game_the_settings_the_pause_and_the_a
     EXPECT_FLOAT_EQ(src->volume, 0.5f * 0.7f * m.duck_level);
     music::duck(false);
 
-    king::isPause = true;
+    king::isPause() = true;
     s->step(1.0 / 60);
     EXPECT_FLOAT_EQ(src->volume, 0);
-    king::isPause = false;
+    king::isPause() = false;
 
     sound_settings::set_music_on(false);
     s->step(1.0 / 60);

@@ -219,7 +219,7 @@ TEST_F(triggers, a_killed_units_triggers_stop_and_its_tint_stays) {
 }
 
 TEST_F(triggers, with_colour_changes_off_the_fading_tint_is_computed_but_not_painted) {
-    perom::enable_changeColorOverTime = false;
+    perom::enable_changeColorOverTime() = false;
     auto& u = box_unit({0, -4});
     put<freezeSpell>(u, 1);
     steps(1);
@@ -227,7 +227,7 @@ TEST_F(triggers, with_colour_changes_off_the_fading_tint_is_computed_but_not_pai
     steps(20);
     EXPECT_EQ(body_colour(u), first);
     EXPECT_LT(u.coloringLayers[0].a, freeze_colour.a);
-    perom::enable_changeColorOverTime = true;
+    perom::enable_changeColorOverTime() = true;
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TEST_F(bows, aims_past_the_ends_pose_as_the_ends_and_a_long_pull_draws_no_furthe
 TEST_F(bows, a_release_throws_every_arrow_with_the_pull_and_plays_the_shot_once) {
     bow& b = guard_with_bow("triple");
     b.extra = 1;
-    data::player = guard;
+    data::player() = guard;
     int loosed_before = spell_record::player_arrows;
     b.load();
     seconds(0.6);
@@ -213,7 +213,7 @@ TEST_F(bows, a_release_throws_every_arrow_with_the_pull_and_plays_the_shot_once)
         EXPECT_NEAR(v.length(), 30 * 0.5f, 0.5f);
         EXPECT_NEAR(engine::delta_angle(engine::angle_of(v), engine::angle_of(forward)), 0, 1.5f);
     }
-    data::player = {};
+    data::player() = {};
 }
 
 TEST_F(bows, loosed_arrows_live_twenty_seconds_at_most) {
