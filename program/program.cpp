@@ -57,7 +57,6 @@ void register_components() {
     register_enemy_components();
     register_siege_components();
     register_spells_components();
-    static_state::add_contract_holders();
     auto& r = engine::component_registry::get();
     r.add<data>("data");
     r.add<king>("king")
