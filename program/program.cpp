@@ -272,20 +272,20 @@ void report(nlohmann::json& out) {
                            {"selected", it->selected},
                            {"upgrade", it->currentUpgrade()}};
     out["items"] = std::move(items);
-    out["spells"] = {{"casts", spell_record::casts},
-                     {"damage", spell_record::damage},
-                     {"kills", spell_record::kills},
-                     {"spell_only_kills", spell_record::spell_only_kills},
+    out["spells"] = {{"casts", spell_record::casts()},
+                     {"damage", spell_record::damage()},
+                     {"kills", spell_record::kills()},
+                     {"spell_only_kills", spell_record::spell_only_kills()},
                      {"triggers",
-                      {{"started", spell_record::triggers_started},
-                       {"renewed", spell_record::triggers_renewed},
-                       {"cancelled", spell_record::triggers_cancelled}}},
-                     {"player_arrows", spell_record::player_arrows},
-                     {"strike_passes", spell_record::strike_passes},
-                     {"strike_most", spell_record::strike_most}};
-    out["sounds"] = {{"requested", sound_report::requested},
-                     {"played", sound_report::played},
-                     {"refused", sound_report::refused}};
+                      {{"started", spell_record::triggers_started()},
+                       {"renewed", spell_record::triggers_renewed()},
+                       {"cancelled", spell_record::triggers_cancelled()}}},
+                     {"player_arrows", spell_record::player_arrows()},
+                     {"strike_passes", spell_record::strike_passes()},
+                     {"strike_most", spell_record::strike_most()}};
+    out["sounds"] = {{"requested", sound_report::requested()},
+                     {"played", sound_report::played()},
+                     {"refused", sound_report::refused()}};
     pool_census census = pool_census::now();
     out["pool"] = {{"copies", census.copies},
                    {"handed_out", census.handed_out},

@@ -62,7 +62,7 @@ void freezeSpell::begin() {
         // Only a unit with fighting numbers can be slowed.
         cancel();
         setShownMyEffect(false);
-        spell_record::triggers_cancelled += 1;
+        spell_record::triggers_cancelled() += 1;
         return;
     }
     tar = engine::handle<unit_with_props>(props);

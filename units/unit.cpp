@@ -95,7 +95,7 @@ void unit::startSpell(std::shared_ptr<spellTrigger> st) {
     if (!st) return;
     st->target(this);
     spellTriggers.push_back(std::move(st));
-    spell_record::triggers_started += 1;
+    spell_record::triggers_started() += 1;
 }
 
 void unit::on_destroy() {

@@ -201,9 +201,9 @@ void arrow::trigger(game::trigger& c) {
             if (s.get() == u) return;
         strikes.emplace_back(u);
         if (strike_) {
-            if (c.counter <= 0) spell_record::strike_passes += 1;
-            spell_record::strike_most =
-                std::max(spell_record::strike_most, static_cast<int>(strikes.size()));
+            if (c.counter <= 0) spell_record::strike_passes() += 1;
+            spell_record::strike_most() =
+                std::max(spell_record::strike_most(), static_cast<int>(strikes.size()));
         }
         float d = damage;
         const bool players = is_player_arrow(*this);
@@ -269,7 +269,7 @@ void arrow::create_spell(engine::object& at) {
     auto prefab = engine::assets::load_prefab(path);
     if (!prefab) return;
     engine::object& spell = engine::instantiate(*prefab, at.position().xy(), 0);
-    spell_record::casts[ability] += 1;
+    spell_record::casts()[ability] += 1;
     EXTENSIONS::changeLayer(&spell, abilityLayer);
     if (subBowConfig) spell.send_message("config", subBowConfig);
 }

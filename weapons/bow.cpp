@@ -185,7 +185,7 @@ void bow::attack() {
 void bow::attack(float f) {
     if (unit_contract* p = data::player().get(); p && &p->owner() == &owner())
         for (auto& a : loaded_arrows)
-            if (a) spell_record::player_arrows += 1;
+            if (a) spell_record::player_arrows() += 1;
     if (engine::line* l = line.get(); l && l->point_count() > 1) l->set_point(1, {0, 0});
     auto arrows = std::move(loaded_arrows);
     loaded_arrows.clear();

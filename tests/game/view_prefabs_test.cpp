@@ -147,10 +147,10 @@ TEST_F(prefabs, the_canvas_holds_a_stretched_root_for_the_screens) {
 }
 
 TEST_F(prefabs, the_pool_manager_takes_office_and_parks_itself) {
-    pool::manager_.reset();
+    pool::manager().reset();
     engine::object& m = place("prefabs/pool_manager");
     EXPECT_EQ(m.name(), "pool manager");
-    EXPECT_EQ(pool::manager_.get(), m.get_component<pool>());
+    EXPECT_EQ(pool::manager().get(), m.get_component<pool>());
     EXPECT_FALSE(m.active_self());
 }
 

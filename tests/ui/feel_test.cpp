@@ -278,7 +278,7 @@ TEST_F(feel_world, a_kill_rises_its_gold_and_sounds_a_coin) {
     step();
     auto texts = shown_texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "+" + std::to_string(gold)), texts.end());
-    EXPECT_EQ(sound_report::requested["coin"], 1);
+    EXPECT_EQ(sound_report::requested()["coin"], 1);
     step(120);
     EXPECT_TRUE(shown_texts().empty()) << "risen and gone";
 }

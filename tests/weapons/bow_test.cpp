@@ -190,7 +190,7 @@ TEST_F(bows, a_release_throws_every_arrow_with_the_pull_and_plays_the_shot_once)
     bow& b = guard_with_bow("triple");
     b.extra = 1;
     data::player() = guard;
-    int loosed_before = spell_record::player_arrows;
+    int loosed_before = spell_record::player_arrows();
     b.load();
     seconds(0.6);
     b.when_man_aim(90, 0.5f);
@@ -199,7 +199,7 @@ TEST_F(bows, a_release_throws_every_arrow_with_the_pull_and_plays_the_shot_once)
     EXPECT_FALSE(b.loaded());
     EXPECT_FLOAT_EQ(b.current_pull, 0);
     EXPECT_EQ(plays("bow attack"), 1);
-    EXPECT_EQ(spell_record::player_arrows - loosed_before, 3);
+    EXPECT_EQ(spell_record::player_arrows() - loosed_before, 3);
     EXPECT_EQ(b.line->points[1], (engine::vec2{0, 0}));
     steps(1);
     for (arrow* a : arrows) {
