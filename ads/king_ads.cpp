@@ -67,7 +67,7 @@ void king_ads::showAd() {
     if (currentAd() && currentAd()->is_loaded()) {
         ++ad_report::interstitial_shown();
         ad_report::interstitials().push_back({engine::time::get().real_time(),
-                                              king::isGame && !king::isGameFinish(),
+                                              king::isGame() && !king::isGameFinish(),
                                               own().break_now});
         currentAd()->show();
     }
@@ -122,8 +122,8 @@ void king_ads::Instance_OnAdRewarded() {
         king::setGold(game::add_saturated(king::gold(), config.gift2));
         say("you recieved " + std::to_string(config.gift2));
     } else if (r == "ski") {
-        king::setUnlockedLevel(king::unlockedLevel + 1);
-        say("you unlocked lvl " + std::to_string(king::unlockedLevel));
+        king::setUnlockedLevel(king::unlockedLevel() + 1);
+        say("you unlocked lvl " + std::to_string(king::unlockedLevel()));
     } else if (r == "bon" || r == "bon2") {
         int bonus = king::currentLevelInfo() ? king::currentLevelInfo()->bonus : 0;
         int steps = r == "bon2" ? 2 : 1;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "contracts/static_state.hpp"
+#include "contracts/game_state.hpp"
 #include "engine/assets/assets.hpp"
 
 namespace game {
@@ -33,41 +33,49 @@ private:
 };
 
 namespace detail {
-inline std::vector<void (*)()>& record_releasers() {
-    static std::vector<void (*)()> each;
-    return each;
-}
+
+// The game state's list of its cached records, each able to let go of its replaced copies.
+struct record_releasers {
+    std::vector<void (*)()> each;
+};
+
+// The copies of the record read with T::read, newest last: a part of the game state, so a
+// new game state reads the record again on its first use.
+template <class T>
+struct record_cache {
+    std::vector<std::unique_ptr<T>> loaded;
+    asset_source source;
+
+    record_cache() { part<record_releasers>().each.push_back(&release_replaced); }
+    static void release_replaced() {
+        auto& loaded = part<record_cache>().loaded;
+        if (loaded.size() > 1) loaded.erase(loaded.begin(), loaded.end() - 1);
+    }
+};
+
 }  // namespace detail
 
 // Frees the replaced copies of every cached record and keeps the current one of each, for a
 // moment when nothing can hold an older one: between two inputs of a fuzz run, which clears
 // the asset database for every input and would otherwise keep a copy of each record per input.
 inline void release_replaced_records() {
-    for (auto release : detail::record_releasers()) release();
+    for (auto release : part<detail::record_releasers>().each) release();
 }
 
 // The record at `path` read with T::read, and read again whenever the asset database has
-// forgotten it. Replaced copies are kept, so nothing a caller still holds can dangle; a missing
-// record gives T's defaults.
+// forgotten it. Replaced copies are kept while the game state lasts, so nothing a caller
+// still holds can dangle; a missing record gives T's defaults.
 template <class T>
 const T& cached_record(const char* path) {
-    static std::vector<std::unique_ptr<T>> loaded;
-    static asset_source source;
-    // After a reset the record is read again on its next use; the older copies stay alive.
-    [[maybe_unused]] static const bool held = [path] {
-        static_state::add(std::string("record ") + path, [] { source = {}; });
-        detail::record_releasers().push_back([] {
-            if (loaded.size() > 1) loaded.erase(loaded.begin(), loaded.end() - 1);
-        });
-        return true;
-    }();
+    auto& cache = part<detail::record_cache<T>>();
     const nlohmann::json* doc = engine::assets::record(path);
-    if (loaded.empty() || !source.same(doc)) {
-        source.remember(doc);
+    if (cache.loaded.empty() || !cache.source.same(doc)) {
+        cache.source.remember(doc);
         engine::load_context ctx("assets/" + std::string(path) + ".json");
-        loaded.push_back(doc ? std::make_unique<T>(T::read(*doc, ctx)) : std::make_unique<T>());
+        cache.loaded.push_back(doc ? std::make_unique<T>(T::read(*doc, ctx))
+                                   : std::make_unique<T>());
     }
-    return *loaded.back();
+    return *cache.loaded.back();
 }
 
 }  // namespace game

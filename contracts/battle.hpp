@@ -1,8 +1,8 @@
 #pragma once
 // The state of the level being played that the layers below the controller read and write.
-// The controller (king) names each of these as its own static, so the game's rules read the
-// same as before; the storage lives here so that a unit or a weapon never includes the
-// controller.
+// The controller (king) names each of these as its own, so the game's rules read the same as
+// before; the storage is a part of the game state (`game::part`), reached from here so that a
+// unit or a weapon never includes the controller. A new game state starts at the defaults.
 
 #include <vector>
 
@@ -16,19 +16,17 @@ class unit_contract;
 class gameo;
 
 struct battle {
-    static engine::handle<unit_contract> castle;        // king::currentCastle
-    static engine::handle<unit_contract> guard;         // king::currentGuard
-    static int unlockedLevel;                           // king::unlockedLevel
-    static int currentGlobalLevelID;                    // king::currentGlobalLevelID
-    static bool isGame;                                 // king::isGame
-    static bool isPause;                                // king::isPause
-    static levelStatics statics;                        // king::currentLevelStatics
-    static std::vector<engine::handle<gameo>> gameos;  // king::gameos
-    static bool isRemoveAllGameos;                      // king::isRemoveAllGameos
+    static engine::handle<unit_contract>& castle();       // king::currentCastle()
+    static engine::handle<unit_contract>& guard();        // king::currentGuard()
+    static int& unlockedLevel();                          // king::unlockedLevel()
+    static int& currentGlobalLevelID();                   // king::currentGlobalLevelID()
+    static bool& isGame();                                // king::isGame()
+    static bool& isPause();                               // king::isPause()
+    static levelStatics& statics();                       // king::currentLevelStatics()
+    static std::vector<engine::handle<gameo>>& gameos();  // king::gameos()
+    static bool& isRemoveAllGameos();                     // king::isRemoveAllGameos()
     // The controller, which runs what must outlive the effect that started it.
-    static engine::handle<engine::behaviour> runner;
-
-    static void reset();
+    static engine::handle<engine::behaviour>& runner();
 };
 
 }  // namespace game

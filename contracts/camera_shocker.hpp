@@ -3,8 +3,6 @@
 // rest plus or minus the kick, alternating sides, while the kick dies away at `damp` units per
 // second. Effects that rumble for a while add to `overTimeVelocity` and take it back when done.
 
-#include <cstdint>
-
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
 
@@ -16,17 +14,17 @@ namespace game {
 
 class CameraShocker {
 public:
-    static engine::vec2 o_origin;
-    static float damp;
-    static float mult;
-    static engine::vec2 velocity;
-    static engine::vec2 overTimeVelocity;
-    static bool o_switch;
-    static engine::handle<engine::camera> camera;
+    // The shake's state, kept in a part of the game state.
+    static engine::vec2& o_origin();
+    static float& damp();
+    static float& mult();
+    static engine::vec2& velocity();
+    static engine::vec2& overTimeVelocity();
+    static bool& o_switch();
+    static engine::handle<engine::camera>& camera();
 
     // Records the main camera and its resting position.
     static void init();
-    static void reset();
     // One frame of shaking. The controller and the scene registry both call it every frame;
     // only the first call of a frame counts, so a kick lasts as long whoever steps it.
     static void update();
@@ -35,9 +33,6 @@ public:
     // `velocity` over `dt` and the flip of sides.
     static engine::vec2 kicked(engine::vec2 rest);
     static void decay(float dt);
-
-private:
-    static std::uint64_t last_frame_;  // the frame the camera last moved in
 };
 
 }  // namespace game

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "contracts/game_state.hpp"
+
 namespace game {
 
 namespace {
-std::vector<feel_note>& pending() {
-    static std::vector<feel_note> notes;
-    return notes;
-}
+// The notes not yet taken: a part of the game state.
+struct feel_part {
+    std::vector<feel_note> notes;
+};
+std::vector<feel_note>& pending() { return part<feel_part>().notes; }
 }  // namespace
 
 void feel::note(const feel_note& n) {

@@ -25,6 +25,7 @@ struct feel {
     static void note(const feel_note& n);
     // Hands every note since the last take to `into` (emptied first), oldest first.
     static void take(std::vector<feel_note>& into);
+    // Drops the notes not yet taken (a level starts).
     static void reset();
 };
 

@@ -34,14 +34,14 @@ void gain::on_destroy() {
     subscription_ = 0;
 }
 
-std::vector<engine::handle<gameo>>& gameo::all() { return battle::gameos; }
+std::vector<engine::handle<gameo>>& gameo::all() { return battle::gameos(); }
 
-void gameo::on_create() { battle::gameos.emplace_back(this); }
+void gameo::on_create() { battle::gameos().emplace_back(this); }
 
 void gameo::on_destroy() {
-    if (battle::isRemoveAllGameos) return;
+    if (battle::isRemoveAllGameos()) return;
     engine::handle<gameo> self(this);
-    auto& list = battle::gameos;
+    auto& list = battle::gameos();
     if (auto it = std::find(list.begin(), list.end(), self); it != list.end()) list.erase(it);
 }
 

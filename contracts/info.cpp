@@ -4,6 +4,7 @@
 
 #include "contracts/asset_source.hpp"
 #include "contracts/data.hpp"
+#include "contracts/game_state.hpp"
 #include "contracts/record_names.hpp"
 #include "contracts/unit_contract.hpp"
 #include "engine/assets/assets.hpp"
@@ -74,9 +75,19 @@ bool read_value(const nlohmann::json& j, clip_header_list& v, load_context& c) {
     return c.errors() == before;
 }
 
-int info::out_any = -1;
-int info::out_not_self = -1;
-int info::out_not_any = -1;
+namespace {
+// The layer numbers' part of the game state: none until the scene registry sets them.
+struct out_layers {
+    int any = -1;
+    int not_self = -1;
+    int not_any = -1;
+};
+out_layers& out_kept() { return part<out_layers>(); }
+}  // namespace
+
+int& info::out_any() { return out_kept().any; }
+int& info::out_not_self() { return out_kept().not_self; }
+int& info::out_not_any() { return out_kept().not_any; }
 
 info info::read(const nlohmann::json& j, load_context& c) {
     info v;
@@ -171,7 +182,7 @@ bounds info::world_rect() {
 engine::vec3 info::world_to_canvas(engine::vec3 p) {
     engine::camera* cam = engine::camera::main();
     if (!cam) return {};
-    engine::ui_canvas* canvas = data::canvas.get();
+    engine::ui_canvas* canvas = data::canvas().get();
     engine::vec2 size = canvas ? canvas->size() : engine::screen::canvas_size();
     engine::vec2 v = cam->world_to_viewport(p.xy());
     return {v.x * size.x - size.x / 2, v.y * size.y - size.y / 2, 0};

@@ -101,9 +101,9 @@ struct info {
     static info read(const nlohmann::json& j, engine::load_context& ctx);
 
     // Layer numbers of "out", "out2" and "out3", set by the scene registry when created.
-    static int out_any;
-    static int out_not_self;
-    static int out_not_any;
+    static int& out_any();
+    static int& out_not_self();
+    static int& out_not_any();
 
     // The world y of the ground: the second child of the main camera's object.
     static float land_y();

@@ -83,7 +83,7 @@ itemType itemType::read(const nlohmann::json& j, load_context& c) {
 
 item_status itemType::status() const {
     if (unlock_at == -1) return item_status::soon;
-    if (battle::unlockedLevel < unlock_at) return item_status::blocked;
+    if (battle::unlockedLevel() < unlock_at) return item_status::blocked;
     if (selected) return item_status::selected;
     if (currentCount <= 0) return item_status::unlocked;
     return item_status::bought;

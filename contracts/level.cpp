@@ -6,6 +6,7 @@
 
 #include "contracts/asset_source.hpp"
 #include "contracts/battle.hpp"
+#include "contracts/game_state.hpp"
 #include "contracts/record_names.hpp"
 #include "contracts/unit_contract.hpp"
 #include "engine/assets/assets.hpp"
@@ -64,19 +65,21 @@ struct cached_level {
     asset_source source;
     std::shared_ptr<level> value;
 };
-// The waves keep their progress (started, counted) in the loaded record, so a fresh start
-// must read the level again.
-std::map<int, cached_level>& loaded_levels() {
-    static std::map<int, cached_level> loaded;
-    return loaded;
-}
+// The waves keep their progress (started, counted) in the loaded record, so the loaded levels
+// are a part of the game state: a new one reads each level again.
+struct loaded_levels_part {
+    std::map<int, cached_level> loaded;
+};
+std::map<int, cached_level>& loaded_levels() { return part<loaded_levels_part>().loaded; }
+// The stand-ins are the run's options, set once as it starts: a part of the engine's context,
+// which outlives a game state.
+struct stand_ins_part {
+    std::map<int, std::string> paths;
+};
 std::map<int, std::string>& stand_ins() {
-    static std::map<int, std::string> paths;
-    return paths;
+    return engine::context::current().part<stand_ins_part>().paths;
 }
 }  // namespace
-
-void level::reset() { loaded_levels().clear(); }
 
 std::string level::path_of(int number) {
     auto it = stand_ins().find(number);
@@ -112,13 +115,13 @@ std::shared_ptr<level> level::load(int number) {
 }
 
 float levelStatics::castleHealth() {
-    unit_contract* c = battle::castle.get();
+    unit_contract* c = battle::castle().get();
     return c ? c->health() : 0;
 }
 
 levelStars levelStatics::get3Stars() const {
     float health = castleHealth();
-    if (!battle::castle || health <= 0) return levelStars::none;
+    if (!battle::castle() || health <= 0) return levelStars::none;
     levelStars stars =
         health >= 0.75f ? levelStars::survive | levelStars::defend : levelStars::survive;
     // With no shot fired, any hit at all counts as perfect aim (the ratio is unbounded).

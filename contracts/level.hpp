@@ -71,11 +71,10 @@ struct level {
     // When the last enemy of the longest-running wave is due; 0 without waves.
     static float getWavesLength(const wave_list& waves);
 
-    // The asset "lvls/<number>", loaded once and shared (its waves carry run-time state);
-    // nullptr when there is none.
+    // The asset "lvls/<number>", loaded once per game state and shared (its waves carry
+    // run-time state); nullptr when there is none. A new game state reads it again; the
+    // stand-ins (play_instead) stay, as they are the run's options.
     static std::shared_ptr<level> load(int number);
-    // Forgets every loaded level (the stand-ins stay: they are the run's options).
-    static void reset();
     static std::string path_of(int number);
     // Plays the level asset at `path` (outside the campaign, such as "test_levels/parade")
     // wherever level `number` is played in this run; an empty path gives the campaign's own.

@@ -1,26 +1,34 @@
 #include "contracts/perom.hpp"
 
+#include "contracts/game_state.hpp"
 #include "engine/time/clock.hpp"
 
 namespace game {
 
-engine::handle<perom> perom::local;
-bool perom::enable_fading = true;
-float perom::die_lasting_factor = 1;
-bool perom::CrossFading_animations = true;
-bool perom::enable_changeColorOverTime = true;
-std::string perom::fixedGraphics;
+namespace {
 
-void perom::reset() {
-    local = {};
-    enable_fading = true;
-    die_lasting_factor = 1;
-    CrossFading_animations = true;
-    enable_changeColorOverTime = true;
-    fixedGraphics.clear();
-}
+// The quality switches' part of the game state.
+struct perom_part {
+    engine::handle<perom> local;
+    bool enable_fading = true;
+    float die_lasting_factor = 1;
+    bool CrossFading_animations = true;
+    bool enable_changeColorOverTime = true;
+    std::string fixedGraphics;
+};
 
-void perom::on_create() { local = this; }
+perom_part& kept() { return part<perom_part>(); }
+
+}  // namespace
+
+engine::handle<perom>& perom::local() { return kept().local; }
+bool& perom::enable_fading() { return kept().enable_fading; }
+float& perom::die_lasting_factor() { return kept().die_lasting_factor; }
+bool& perom::CrossFading_animations() { return kept().CrossFading_animations; }
+bool& perom::enable_changeColorOverTime() { return kept().enable_changeColorOverTime; }
+std::string& perom::fixedGraphics() { return kept().fixedGraphics; }
+
+void perom::on_create() { local() = this; }
 
 void perom::on_update() { measure(engine::time::delta()); }
 
@@ -39,10 +47,11 @@ void perom::measure(double dt) {
     tm += static_cast<float>(dt);
     if (tm > 0.5f) {
         float b = static_cast<float>(totalFrames) / static_cast<float>(totalUpdated);
-        enable_fading = b > 40;
-        CrossFading_animations = b > 15;
-        die_lasting_factor = b / 60;
-        enable_changeColorOverTime = b > 30;
+        perom_part& k = kept();
+        k.enable_fading = b > 40;
+        k.CrossFading_animations = b > 15;
+        k.die_lasting_factor = b / 60;
+        k.enable_changeColorOverTime = b > 30;
     }
 }
 

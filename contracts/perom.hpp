@@ -12,13 +12,13 @@ namespace game {
 
 class perom : public engine::behaviour {
 public:
-    static engine::handle<perom> local;
-    static bool enable_fading;
-    static float die_lasting_factor;
-    static bool CrossFading_animations;
-    static bool enable_changeColorOverTime;
-    static std::string fixedGraphics;
-    static void reset();
+    // The switches are kept in a part of the game state; a new one starts at full quality.
+    static engine::handle<perom>& local();
+    static bool& enable_fading();
+    static float& die_lasting_factor();
+    static bool& CrossFading_animations();
+    static bool& enable_changeColorOverTime();
+    static std::string& fixedGraphics();
 
     float timeSinceLow = 0;
     int totalUpdated = 0;

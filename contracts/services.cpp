@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/core/context.hpp"
 #include "engine/log/log.hpp"
 
 namespace game {
@@ -36,19 +37,22 @@ const char* screen_name(screen s) {
 
 namespace {
 
-std::set<std::string>& warned() {
-    static std::set<std::string> keys;
-    return keys;
-}
-int warnings_logged = 0;
+// What the null implementations have said so far: one warning per service and operation.
+struct null_notices {
+    std::set<std::string> warned;
+    int logged = 0;
+};
+
+null_notices& notices();
 
 // The first call of an operation of a missing service says so; later calls stay quiet.
 outcome absent(const char* service, const char* operation, std::string_view detail = {}) {
-    if (warned().insert(std::string(service) + ":" + operation).second) {
+    null_notices& n = notices();
+    if (n.warned.insert(std::string(service) + ":" + operation).second) {
         std::string text = std::string("no ") + service + " service: " + operation;
         if (!detail.empty()) text += " " + std::string(detail);
         engine::log::warning(text);
-        ++warnings_logged;
+        ++n.logged;
     }
     return outcome::absent;
 }
@@ -123,39 +127,48 @@ struct slot {
     Service& get() { return installed ? *installed : null; }
 };
 
-slot<screens_service, null_screens> screens_slot;
-slot<ads_service, null_ads> ads_slot;
-slot<purchases_service, null_purchases> purchases_slot;
-slot<player_service, null_player> player_slot;
-slot<sound_service, null_sound> sound_slot;
-slot<flow_service, null_flow> flow_slot;
+// The services are installed once at start-up and outlive any one game, so their table is a
+// part of the engine's context, not of the game state.
+struct service_table {
+    slot<screens_service, null_screens> screens;
+    slot<ads_service, null_ads> ads;
+    slot<purchases_service, null_purchases> purchases;
+    slot<player_service, null_player> player;
+    slot<sound_service, null_sound> sound;
+    slot<flow_service, null_flow> flow;
+    null_notices notices;
+};
+
+service_table& table() { return engine::context::current().part<service_table>(); }
+
+null_notices& notices() { return table().notices; }
 
 }  // namespace
 
 namespace services {
 
-screens_service& screens() { return screens_slot.get(); }
-ads_service& ads() { return ads_slot.get(); }
-purchases_service& purchases() { return purchases_slot.get(); }
-player_service& player() { return player_slot.get(); }
-sound_service& sound() { return sound_slot.get(); }
-flow_service& flow() { return flow_slot.get(); }
+screens_service& screens() { return table().screens.get(); }
+ads_service& ads() { return table().ads.get(); }
+purchases_service& purchases() { return table().purchases.get(); }
+player_service& player() { return table().player.get(); }
+sound_service& sound() { return table().sound.get(); }
+flow_service& flow() { return table().flow.get(); }
 
-void install(screens_service* s) { screens_slot.installed = s; }
-void install(ads_service* s) { ads_slot.installed = s; }
-void install(purchases_service* s) { purchases_slot.installed = s; }
-void install(player_service* s) { player_slot.installed = s; }
-void install(sound_service* s) { sound_slot.installed = s; }
-void install(flow_service* s) { flow_slot.installed = s; }
+void install(screens_service* s) { table().screens.installed = s; }
+void install(ads_service* s) { table().ads.installed = s; }
+void install(purchases_service* s) { table().purchases.installed = s; }
+void install(player_service* s) { table().player.installed = s; }
+void install(sound_service* s) { table().sound.installed = s; }
+void install(flow_service* s) { table().flow.installed = s; }
 
 std::vector<std::string> missing() {
     std::vector<std::string> names;
-    if (!screens_slot.installed) names.emplace_back("screens");
-    if (!ads_slot.installed) names.emplace_back("ads");
-    if (!purchases_slot.installed) names.emplace_back("purchases");
-    if (!player_slot.installed) names.emplace_back("player");
-    if (!sound_slot.installed) names.emplace_back("sound");
-    if (!flow_slot.installed) names.emplace_back("flow");
+    if (!table().screens.installed) names.emplace_back("screens");
+    if (!table().ads.installed) names.emplace_back("ads");
+    if (!table().purchases.installed) names.emplace_back("purchases");
+    if (!table().player.installed) names.emplace_back("player");
+    if (!table().sound.installed) names.emplace_back("sound");
+    if (!table().flow.installed) names.emplace_back("flow");
     return names;
 }
 
@@ -168,7 +181,7 @@ std::string missing_line() {
 }
 
 // Counted since start, like the log's own counts, so the two can be set against each other.
-int null_warnings() { return warnings_logged; }
+int null_warnings() { return notices().logged; }
 
 outcome show_tip(const std::string& text) {
     screens_service& s = screens();
@@ -189,7 +202,7 @@ void reset() {
     install(static_cast<player_service*>(nullptr));
     install(static_cast<sound_service*>(nullptr));
     install(static_cast<flow_service*>(nullptr));
-    warned().clear();
+    notices().warned.clear();
 }
 
 }  // namespace services

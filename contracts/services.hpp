@@ -7,7 +7,9 @@
 // services still on their null implementation.
 //
 // Installing: `services::install(&impl)` for any of the interfaces below; the caller keeps
-// ownership and installs nullptr (or calls services::reset) before destroying it.
+// ownership and installs nullptr (or calls services::reset) before destroying it. What is
+// installed belongs to the engine's current context, not to a game: it stays through a new
+// game state.
 
 #include <any>
 #include <functional>

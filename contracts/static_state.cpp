@@ -2,12 +2,6 @@
 
 #include <utility>
 
-#include "contracts/battle.hpp"
-#include "contracts/camera_shocker.hpp"
-#include "contracts/data.hpp"
-#include "contracts/feel.hpp"
-#include "contracts/level.hpp"
-#include "contracts/perom.hpp"
 #include "engine/core/context.hpp"
 
 namespace game::static_state {
@@ -46,15 +40,6 @@ std::vector<std::string> holders() {
     std::vector<std::string> names;
     for (const auto& h : list()) names.push_back(h.name);
     return names;
-}
-
-void add_contract_holders() {
-    add("battle", &battle::reset);
-    add("data", &data::reset);
-    add("CameraShocker", &CameraShocker::reset);
-    add("perom", &perom::reset);
-    add("level", &level::reset);
-    add("feel", &feel::reset);
 }
 
 }  // namespace game::static_state

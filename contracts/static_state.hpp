@@ -4,7 +4,9 @@
 // level start, the scene's teardown and the test fixtures call `reset_all()`, so that a holder
 // added later cannot be forgotten by a hand-kept list.
 //
-// Services are not statics in this sense: they are installed once at start-up and stay.
+// What is kept in a part of the game state (`game::part`) needs no reset here: `reset_all`
+// renews the context's own game state first. Services are not statics in this sense: they are
+// installed once at start-up and stay.
 
 #include <string>
 #include <string_view>
@@ -23,9 +25,5 @@ void reset_all();
 
 // The names of the registered holders, in reset order.
 std::vector<std::string> holders();
-
-// The holders of the shared records and contracts themselves (the scene registry, the battle,
-// the camera shake, the device profile, the cached configuration records).
-void add_contract_holders();
 
 }  // namespace game::static_state

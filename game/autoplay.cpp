@@ -75,9 +75,9 @@ bool autoplay::pick_target(engine::vec2& where, engine::vec2& velocity) {
     std::erase_if(covered_, [&](const auto& c) { return c.second <= now; });
     float best = 1e9f;
     engine::vec2 guard =
-        king::currentGuard ? king::currentGuard->owner().position().xy() : engine::vec2{};
+        king::currentGuard() ? king::currentGuard()->owner().position().xy() : engine::vec2{};
     std::map<const void*, engine::vec2> seen;
-    for (auto& h : data::units) {
+    for (auto& h : data::units()) {
         unit_contract* u = h.get();
         if (!u || u->killed() || u->owner().layer() != engine::physics_layers::enemy) continue;
         engine::vec2 p = u->world_bounds().center.xy();
@@ -242,10 +242,10 @@ bool autoplay::use_screens() {
 
 void autoplay::on_update() {
     if (use_screens()) return;
-    if (skill <= 0 || !king::isGame || king::isPause) return;
-    man* guard = dynamic_cast<man*>(king::currentGuard.get());
+    if (skill <= 0 || !king::isGame() || king::isPause()) return;
+    man* guard = dynamic_cast<man*>(king::currentGuard().get());
     bow* b = guard ? guard->owner().get_component<bow>() : nullptr;
-    engine::ui_joystick* stick = data::aim_joystick.get();
+    engine::ui_joystick* stick = data::aim_joystick().get();
     engine::vec2 target, velocity;
     bool seen = pick_target(target, velocity);
     if (!b || !stick || guard->is_killed) return;

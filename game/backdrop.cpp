@@ -23,8 +23,8 @@ void backdrop_layer::on_start() { rest_ = owner().local_position(); }
 void backdrop_layer::on_late_update() {
     // The layer rides on the camera, so it takes all of a shake unless moved back against it.
     engine::vec2 shake;
-    if (engine::camera* cam = CameraShocker::camera.get(); cam && cam == engine::camera::main())
-        shake = cam->owner().position().xy() - CameraShocker::o_origin;
+    if (engine::camera* cam = CameraShocker::camera().get(); cam && cam == engine::camera::main())
+        shake = cam->owner().position().xy() - CameraShocker::o_origin();
     owner().set_local_position(engine::vec3{rest_.xy() - shake * (1 - follow), rest_.z});
 
     if (drift == 0 || wrap <= 0) return;

@@ -1,6 +1,6 @@
 #pragma once
 // Components that fix the camera's size or shake it around a resting point of their own.
-// Each one present takes its own turn at the shared kick (CameraShocker::velocity).
+// Each one present takes its own turn at the shared kick (CameraShocker::velocity()).
 
 #include "contracts/game_state.hpp"
 #include "engine/core/component.hpp"

@@ -25,16 +25,6 @@
 
 namespace game {
 
-int& king::unlockedLevel = battle::unlockedLevel;
-bool& king::isPause = battle::isPause;
-bool& king::isGame = battle::isGame;
-std::vector<engine::handle<gameo>>& king::gameos = battle::gameos;
-engine::handle<unit_contract>& king::currentCastle = battle::castle;
-engine::handle<unit_contract>& king::currentGuard = battle::guard;
-int& king::currentGlobalLevelID = battle::currentGlobalLevelID;
-bool& king::isRemoveAllGameos = battle::isRemoveAllGameos;
-levelStatics& king::currentLevelStatics = battle::statics;
-
 int king::currentLevelStarCount() {
     levelStars s = currentLevelStars();
     return int(has(s, levelStars::survive)) + int(has(s, levelStars::defend)) +
@@ -63,7 +53,7 @@ void king::on_create() {
     if (engine::scene::current() != &owner_scene()) return;
     engine::time::set_target_frame_rate(60);
     local() = engine::handle<king>(this);
-    battle::runner = engine::handle<engine::behaviour>(this);
+    battle::runner() = engine::handle<engine::behaviour>(this);
     maxLevels() = engine::assets::count("lvls");
     try {
         mainEffectsObject() = engine::handle<engine::object>(owner_scene().find("effects"));
@@ -100,7 +90,7 @@ engine::routine king::ad_loaders() {
 void king::on_destroy() {
     if (local().get() == this) {
         local() = {};
-        battle::runner = {};
+        battle::runner() = {};
     }
 }
 
@@ -109,7 +99,7 @@ void king::on_update() {
     control();
     // The pause's length, on real time: a pause shows no interstitial however long it lasts
     // (they show only at the breaks of the ads service), but it is kept for the record.
-    if (isPause) timerPause() += static_cast<float>(engine::time::get().unscaled_delta());
+    if (isPause()) timerPause() += static_cast<float>(engine::time::get().unscaled_delta());
     tellSavingTrouble();
 }
 
@@ -133,7 +123,7 @@ void king::on_fixed_update() {
     float now = static_cast<float>(engine::time::now());
     // The pressure grows here; a due interstitial waits for a break that interrupts nothing.
     adTimer() += dt * ads.by_time();
-    if (isGame && now > goldGainTimer()) {
+    if (isGame() && now > goldGainTimer()) {
         setGold(gold());
         goldGainTimer() = now + 1.5f;
     }
@@ -151,7 +141,7 @@ void king::on_fixed_update() {
 }
 
 void king::on_focus(bool focused) {
-    if (!focused && isGame && !isPause) _pause();
+    if (!focused && isGame() && !isPause()) _pause();
 }
 
 void king::on_message(std::string_view name, const std::any& arg) {

@@ -99,10 +99,10 @@ public:
 
     static engine::handle<king>& local() { return own().local; }
     static int& gold() { return own().gold; }
-    static int& unlockedLevel;  // battle::unlockedLevel
+    static int& unlockedLevel() { return battle::unlockedLevel(); }
     static std::vector<std::shared_ptr<itemType>>& items() { return own().items; }
-    static bool& isPause;  // battle::isPause
-    static bool& isGame;   // battle::isGame
+    static bool& isPause() { return battle::isPause(); }
+    static bool& isGame() { return battle::isGame(); }
     static float& adTimer() { return own().adTimer; }
     static float& timerPause() { return own().timerPause; }
     static bool& savingTroubleSaid() { return own().savingTroubleSaid; }
@@ -110,17 +110,17 @@ public:
         "the disk is full: progress is kept until it can be saved";
     static constexpr const char* savingFailsTip =
         "progress cannot be saved now: it is kept and saved later";
-    static std::vector<engine::handle<gameo>>& gameos;  // battle::gameos
+    static std::vector<engine::handle<gameo>>& gameos() { return battle::gameos(); }
     static int& currentLevel() { return own().currentLevel; }
     static std::shared_ptr<level>& currentLevelInfo() { return own().currentLevelInfo; }
-    static engine::handle<unit_contract>& currentCastle;  // battle::castle
-    static engine::handle<unit_contract>& currentGuard;   // battle::guard
+    static engine::handle<unit_contract>& currentCastle() { return battle::castle(); }
+    static engine::handle<unit_contract>& currentGuard() { return battle::guard(); }
     static std::map<item_groups, std::shared_ptr<itemType>>& selectedSession() {
         return own().selectedSession;
     }
     static engine::handle<engine::object>& mainEffectsObject() { return own().mainEffectsObject; }
     static float& goldGainTimer() { return own().goldGainTimer; }
-    static int& currentGlobalLevelID;  // battle::currentGlobalLevelID
+    static int& currentGlobalLevelID() { return battle::currentGlobalLevelID(); }
     static int& currentLevelMaxEnemys() { return own().currentLevelMaxEnemys; }
     static float& currentLevelMaxTime() { return own().currentLevelMaxTime; }
     static float& toDeclare() { return own().toDeclare; }
@@ -128,11 +128,11 @@ public:
     static std::shared_ptr<itemType>& currentOpenedItem() { return own().currentOpenedItem; }
     static bool& dontReportThisGold() { return own().dontReportThisGold; }
     static int& maxLevels() { return own().maxLevels; }
-    static bool& isRemoveAllGameos;  // battle::isRemoveAllGameos
+    static bool& isRemoveAllGameos() { return battle::isRemoveAllGameos(); }
     static bool& isGameFinish() { return own().isGameFinish; }
     static std::string& currentAdReward() { return own().currentAdReward; }
     static bool& isCurrentShowEnemyPausing() { return own().isCurrentShowEnemyPausing; }
-    static levelStatics& currentLevelStatics;  // battle::statics
+    static levelStatics& currentLevelStatics() { return battle::statics(); }
     static std::string& currentAdName() { return own().currentAdName; }
     static std::optional<bool>& declaredResult() { return own().declaredResult; }
     static std::vector<played>& results() { return own().results; }
@@ -152,12 +152,12 @@ public:
     float timeSinceCalledRewarded = 0;
 
     // Statistics of the current level.
-    static int& goldEarned() { return currentLevelStatics.goldEarned; }
-    static int& currentKilled() { return currentLevelStatics.totalKills; }
-    static int& totalShootedArrows() { return currentLevelStatics.totalProjectileFired; }
-    static int& totalHitArrow() { return currentLevelStatics.totalGeneralHit; }
-    static int& totalHeadShots() { return currentLevelStatics.totalHeadShot; }
-    static levelStars currentLevelStars() { return currentLevelStatics.get3Stars(); }
+    static int& goldEarned() { return currentLevelStatics().goldEarned; }
+    static int& currentKilled() { return currentLevelStatics().totalKills; }
+    static int& totalShootedArrows() { return currentLevelStatics().totalProjectileFired; }
+    static int& totalHitArrow() { return currentLevelStatics().totalGeneralHit; }
+    static int& totalHeadShots() { return currentLevelStatics().totalHeadShot; }
+    static levelStars currentLevelStars() { return currentLevelStatics().get3Stars(); }
     static int currentLevelStarCount();
 
     // Level flow.

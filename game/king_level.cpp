@@ -63,7 +63,7 @@ void send_effect(const char* which) {
 
 // What is left of the castle when a result comes, for the run report.
 float castle_left() {
-    const unit_contract* c = king::currentCastle.get();
+    const unit_contract* c = king::currentCastle().get();
     return c ? std::max(0.0f, c->health()) : 0.0f;
 }
 
@@ -80,10 +80,10 @@ int king::promisedGold(std::string_view label) {
 
 void king::playLevel(int i) {
     if (i < 0 || i > maxLevels()) return;
-    currentGlobalLevelID = static_cast<int>(static_cast<std::uint32_t>(engine::random::next_u64()));
+    currentGlobalLevelID() = static_cast<int>(static_cast<std::uint32_t>(engine::random::next_u64()));
     enemy_spawner* spawner = enemy_spawner::local().get();
     if (spawner) spawner->waves = {};
-    currentLevelStatics = {};
+    currentLevelStatics() = {};
     feel::reset();
     currentLevel() = i;
     // A result still pending from the level being left belongs to that level.
@@ -92,15 +92,15 @@ void king::playLevel(int i) {
     declaredResult().reset();
 
     if (engine::scene* s = engine::scene::current()) effect_life::end_level_effects(*s);
-    isRemoveAllGameos = true;
-    for (auto& g : gameos)
+    isRemoveAllGameos() = true;
+    for (auto& g : gameos())
         if (gameo* marker = g.get()) engine::destroy(marker->owner());
-    gameos = {};
-    isRemoveAllGameos = false;
+    gameos() = {};
+    isRemoveAllGameos() = false;
     // The castle and the guard of the level being left go with it: the selected items below
     // build the new level's whole, and a castle placed while one still stands would take over
     // its damage.
-    for (engine::handle<unit_contract>* standing : {&currentCastle, &currentGuard}) {
+    for (engine::handle<unit_contract>* standing : {&currentCastle(), &currentGuard()}) {
         if (unit_contract* u = standing->get()) u->owner_scene().destroy_now(u->owner());
         standing->reset();
     }
@@ -116,7 +116,7 @@ void king::playLevel(int i) {
         currentLevelMaxTime() = level::getWavesLength(currentLevelInfo()->waves);
     }
     isGameFinish() = false;
-    isPause = false;
+    isPause() = false;
 
     if (i <= 0) {
         if (king* k = controller()) set_label(k->gift, giftLabel);
@@ -125,10 +125,10 @@ void king::playLevel(int i) {
             if (king* k = controller()) set_label(k->gift, gift2Label);
             currentAdName() = "gift2";
         }
-        isGame = false;
+        isGame() = false;
         show(screen::form_main);
     } else {
-        isGame = true;
+        isGame() = true;
         services::screens().close_window(false);
     }
     refresh(screen::form_status);
@@ -150,9 +150,9 @@ void king::playLevel(int i) {
 void king::gainInstance(gain& g) {
     if (declareValue() == true) return;
     unit_contract* u = g.unit.get();
-    if (u && u == currentCastle.get()) return;
+    if (u && u == currentCastle().get()) return;
     const engine::vec2 at = u ? feel_point(g.death) : engine::vec2{};
-    if (u && u == currentGuard.get()) {
+    if (u && u == currentGuard().get()) {
         // Once declared, a level's result stands.
         if (!isGameFinish()) {
             toDeclare() = 0.5f;
@@ -161,7 +161,7 @@ void king::gainInstance(gain& g) {
         }
     } else {
         currentKilled() = add_saturated(currentKilled(), 1);
-        if (u) currentLevelStatics.killsByKind[u->owner().name()] += 1;
+        if (u) currentLevelStatics().killsByKind[u->owner().name()] += 1;
         setGoldGain(g.gold_on_kill);
         services::sound().play("coin");
         feel::note({feel_note::kind::kill, at, static_cast<float>(g.gold_on_kill),
@@ -178,7 +178,7 @@ void king::gainInstance(gain& g) {
 }
 
 void king::delcareWin() {
-    if (!isGame) return;
+    if (!isGame()) return;
     // The stars, the next level and the bonus are saved together or not at all.
     engine::prefs::transaction one_commit;
     isGameFinish() = true;
@@ -187,7 +187,7 @@ void king::delcareWin() {
                          castle_left(), engine::time::get().real_time()});
     adTimer() += info::i().aDS_Show_Set.win;
     recordLevelStars(currentLevel(), currentLevelStarCount());
-    if (unlockedLevel < maxLevels()) setUnlockedLevel(unlockedLevel + 1);
+    if (unlockedLevel() < maxLevels()) setUnlockedLevel(unlockedLevel() + 1);
     currentAdName() = "bon";
     if (engine::random::value() < meta::obj().precentToShowSkipLevel) {
         currentAdName() = "bon2";
@@ -204,7 +204,7 @@ void king::delcareWin() {
 }
 
 void king::delcareLose() {
-    if (!isGame) return;
+    if (!isGame()) return;
     isGameFinish() = true;
     declaredResult() = false;
     results().push_back({currentLevel(), false, 0, goldEarned(), gold(), castle_left(),

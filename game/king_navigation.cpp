@@ -14,8 +14,8 @@
 namespace game {
 
 void king::_pause() {
-    engine::time::set_scale(isPause ? 1 : 0);
-    isPause = !isPause;
+    engine::time::set_scale(isPause() ? 1 : 0);
+    isPause() = !isPause();
     timerPause() = 0;
     services::screens().refresh(screen::form_status);
 }
@@ -41,7 +41,7 @@ void king::changeBackground() {
 
 void king::_play() {
     services::screens().keep_main_hidden();
-    playLevel(std::clamp(unlockedLevel, 0, std::max(0, maxLevels())));
+    playLevel(std::clamp(unlockedLevel(), 0, std::max(0, maxLevels())));
 }
 
 void king::_levels() { services::screens().show(screen::form_levels); }

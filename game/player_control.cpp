@@ -28,8 +28,8 @@ namespace {
 void destroy_now(engine::object& o) { o.owner_scene().destroy_now(o); }
 void destroy_now(engine::component& c) { c.owner_scene().destroy_now(c); }
 
-castle* current_castle() { return dynamic_cast<castle*>(king::currentCastle.get()); }
-man* current_guard() { return dynamic_cast<man*>(king::currentGuard.get()); }
+castle* current_castle() { return dynamic_cast<castle*>(king::currentCastle().get()); }
+man* current_guard() { return dynamic_cast<man*>(king::currentGuard().get()); }
 
 engine::object* create_unit(const std::string& name) {
     std::string path = "units/" + name;
@@ -55,14 +55,14 @@ void apply_castle(itemType& i) {
             if (w->target.get() == old) besiegers.emplace_back(w);
         destroy_now(old->owner());
     }
-    king::currentCastle.reset();
+    king::currentCastle().reset();
     engine::object* o = create_unit(i.name);
     castle* c = o ? o->get_component<castle>() : nullptr;
     if (!c) {
         if (o) destroy_now(*o);
         return;
     }
-    king::currentCastle = c;
+    king::currentCastle() = c;
     // The lower-left corner of the castle's bounds lands on the lower-left corner of the
     // visible world.
     bounds world = info::world_rect();
@@ -91,14 +91,14 @@ void apply_guard(itemType& i) {
         replacing = true;
         destroy_now(old->owner());
     }
-    king::currentGuard.reset();
+    king::currentGuard().reset();
     engine::object* o = create_unit(i.name);
     man* m = o ? o->get_component<man>() : nullptr;
     if (!m) {
         if (o) destroy_now(*o);
         return;
     }
-    king::currentGuard = m;
+    king::currentGuard() = m;
     engine::vec3 spawn = c->player_spawn_point();
     o->set_position(engine::vec3{spawn.x, spawn.y, o->position().z});
     if (replacing)
@@ -181,7 +181,7 @@ void control::applySession(itemType& i) {
 engine::touch control::get_touch() {
     // The finger the aiming joystick holds is the bow's; otherwise the first finger that is
     // not on a button.
-    engine::ui_joystick* stick = data::aim_joystick.get();
+    engine::ui_joystick* stick = data::aim_joystick().get();
     const auto& all = engine::input::touches();
     if (stick && stick->finger() >= 0)
         for (const auto& t : all)
@@ -199,16 +199,16 @@ engine::touch control::get_touch() {
 
 void control::control_frame() {
     man* guard = current_guard();
-    data::player = engine::handle<unit_contract>(guard);
+    data::player() = engine::handle<unit_contract>(guard);
     bow* b = guard ? guard->owner().get_component<bow>() : nullptr;
-    data::player_weabon = engine::handle<engine::component>(b);
+    data::player_weabon() = engine::handle<engine::component>(b);
     if (!b || guard->is_killed) return;
 
-    engine::vec2 aim = data::aim_joystick ? data::aim_joystick->deflection() : engine::vec2{};
+    engine::vec2 aim = data::aim_joystick() ? data::aim_joystick()->deflection() : engine::vec2{};
     float angle = std::atan2(aim.y, aim.x);
     engine::touch t = get_touch();
 
-    engine::anim_controller* progress = data::loading_progress.get();
+    engine::anim_controller* progress = data::loading_progress().get();
     if (progress) {
         progress->set_float("progress", b->loading_progress());
         if (b->loading_progress() >= 1) progress->set_trigger("exit");
@@ -238,7 +238,7 @@ void control::control_frame() {
 }
 
 bool control::is_controled_unit(const man* m) {
-    return m && static_cast<const unit_contract*>(m) == data::player.get();
+    return m && static_cast<const unit_contract*>(m) == data::player().get();
 }
 
 player_service& control::service() {

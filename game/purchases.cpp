@@ -98,7 +98,7 @@ bool king::announceNewUnit(itemType* unitItem) {
     currentOpenedItem() = shared;
     unitItem->isNew = false;
     progress_store().set(std::string(prefKeys::itemAnnounced) + unitItem->name, 0);
-    if (!isPause) _pause();
+    if (!isPause()) _pause();
     ms::sound("newUnit");
     isCurrentShowEnemyPausing() = true;
     services::screens().show(screen::form_viewer);

@@ -49,9 +49,9 @@ void king::loadUnlockedLevel() {
     if (services.IsAuthenticated())
         services.LoadScores(ServicesConsts::leaderboard_unlocked_level,
                             [](const std::vector<tick>& got) {
-                                if (!got.empty()) unlockedLevel = clamp_level(got.front().value);
+                                if (!got.empty()) unlockedLevel() = clamp_level(got.front().value);
                             });
-    unlockedLevel =
+    unlockedLevel() =
         clamp_level(load_or_create(prefKeys::unlockedLevel, info::i().defaultUnlockedLevel));
 }
 
@@ -74,7 +74,7 @@ void king::setUnlockedLevel(int i) {
     if (services.IsAuthenticated())
         services.ReportScore(i, ServicesConsts::leaderboard_unlocked_level,
                              [](const std::string&) {});
-    unlockedLevel = i;
+    unlockedLevel() = i;
     progress_store().set(prefKeys::unlockedLevel, i);
     services::screens().refresh_all_shown();
 }

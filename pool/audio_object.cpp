@@ -2,25 +2,33 @@
 
 #include <climits>
 
+#include "contracts/game_state.hpp"
 #include "engine/core/object.hpp"
 #include "engine/time/clock.hpp"
 #include "pool/sound_settings.hpp"
 
 namespace game {
 
-std::map<std::string, int> sound_report::requested;
-std::map<std::string, int> sound_report::played;
-std::map<std::string, int> sound_report::refused;
+namespace {
 
-void sound_report::reset() {
-    requested.clear();
-    played.clear();
-    refused.clear();
-}
+// The sound report's part of the game state.
+struct sound_report_part {
+    std::map<std::string, int> requested, played, refused;
+};
+
+sound_report_part& report() { return part<sound_report_part>(); }
+
+}  // namespace
+
+std::map<std::string, int>& sound_report::requested() { return report().requested; }
+std::map<std::string, int>& sound_report::played() { return report().played; }
+std::map<std::string, int>& sound_report::refused() { return report().refused; }
+
+void sound_report::reset() { report() = {}; }
 
 pool_census pool_census::now() {
     pool_census c;
-    for (const auto& h : pool::sources) {
+    for (const auto& h : pool::sources()) {
         const pool* t = h.get();
         if (!t) continue;
         for (const auto& copy : t->embed)
@@ -54,12 +62,12 @@ void audio_object::active() {
     float gain = sound_settings::sound_gain();
     if (!s || gain <= 0 || length() <= 0) {
         // Nothing to hear: back at once, so a silenced game holds no copies out.
-        ++sound_report::refused[owner().name()];
+        ++sound_report::refused()[owner().name()];
         pool::remove(*this);
         return;
     }
     s->volume = authored_volume_ * gain;
-    ++sound_report::played[owner().name()];
+    ++sound_report::played()[owner().name()];
     play = start_routine(play_once());
 }
 

@@ -40,7 +40,11 @@ private:
 // played when its copy starts its clip and refused when nothing is heard (no such template,
 // every copy busy, sound switched off, no clip).
 struct sound_report {
-    static std::map<std::string, int> requested, played, refused;
+    // Kept in a part of the game state.
+    static std::map<std::string, int>& requested();
+    static std::map<std::string, int>& played();
+    static std::map<std::string, int>& refused();
+    // Starts the report afresh.
     static void reset();
 };
 

@@ -1,25 +1,30 @@
 #include "pool/music.hpp"
 
 #include "contracts/battle.hpp"
+#include "contracts/game_state.hpp"
 #include "engine/core/object.hpp"
 #include "engine/time/clock.hpp"
 #include "pool/sound_settings.hpp"
 
 namespace game {
 namespace {
-bool ducking = false;
-}
+// Whether an ad has the music turned down: a part of the game state.
+struct ducking_part {
+    bool ducking = false;
+};
+bool& ducking() { return part<ducking_part>().ducking; }
+}  // namespace
 
-void music::duck(bool on) { ducking = on; }
-bool music::ducked() { return ducking; }
+void music::duck(bool on) { ducking() = on; }
+bool music::ducked() { return ducking(); }
 
 const engine::asset_path& music::wanted_track() const {
-    return game::battle::isGame ? battle : menu;
+    return game::battle::isGame() ? battle : menu;
 }
 
 float music::wanted_volume() const {
-    if (!focused_ || game::battle::isPause || engine::time::scale() <= 0) return 0;
-    return volume * sound_settings::music_gain() * (ducking ? duck_level : 1.0f);
+    if (!focused_ || game::battle::isPause() || engine::time::scale() <= 0) return 0;
+    return volume * sound_settings::music_gain() * (ducking() ? duck_level : 1.0f);
 }
 
 void music::on_create() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "contracts/game_state.hpp"
 #include "contracts/results.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
@@ -11,15 +12,15 @@
 
 namespace game {
 
-engine::handle<pool> pool::manager_;
-std::vector<engine::handle<pool>> pool::sources;
-
-void pool::reset() {
-    manager_ = {};
-    sources.clear();
-}
-
 namespace {
+
+// The pool's part of the game state.
+struct pool_part {
+    engine::handle<pool> manager;
+    std::vector<engine::handle<pool>> sources;
+};
+
+pool_part& kept() { return part<pool_part>(); }
 
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -33,34 +34,37 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
+engine::handle<pool>& pool::manager() { return kept().manager; }
+std::vector<engine::handle<pool>>& pool::sources() { return kept().sources; }
+
 void pool::on_create() {
     if (owner().name() != "pool manager") return;
-    manager_ = this;
-    sources.clear();
+    manager() = this;
+    sources().clear();
     for (int i = 0; i < owner().child_count(); ++i)
-        if (pool* p = owner().child(i)->get_component<pool>()) sources.emplace_back(p);
+        if (pool* p = owner().child(i)->get_component<pool>()) sources().emplace_back(p);
     owner().set_active(false);
 }
 
 pool* pool::use(const std::string& name) {
     const std::string wanted = trimmed(name);
     pool* source = nullptr;
-    for (auto& h : sources)
+    for (auto& h : sources())
         if (pool* p = h.get(); p && p->owner().name() == wanted) {
             source = p;
             break;
         }
     if (!source) {
-        engine::log::error("no " + wanted, manager_.get());
-        ++sound_report::requested[wanted];
-        ++sound_report::refused[wanted];
+        engine::log::error("no " + wanted, manager().get());
+        ++sound_report::requested()[wanted];
+        ++sound_report::refused()[wanted];
         return nullptr;
     }
     const bool sound = dynamic_cast<audio_object*>(source) != nullptr;
     if (sound) {
         // A contact's sounds are asked for after the step's contacts (contracts/results.hpp).
         results::outside_contacts("the sound \"" + wanted + "\" requested");
-        ++sound_report::requested[wanted];
+        ++sound_report::requested()[wanted];
     }
     // A copy destroyed by someone else no longer counts against the limit.
     auto& copies = source->embed;
@@ -75,7 +79,7 @@ pool* pool::use(const std::string& name) {
         }
     if (!found && static_cast<int>(copies.size()) < source->_max_count()) found = expand(*source);
     if (!found) {
-        if (sound) ++sound_report::refused[wanted];
+        if (sound) ++sound_report::refused()[wanted];
         return nullptr;
     }
     activate(*found);
@@ -83,7 +87,7 @@ pool* pool::use(const std::string& name) {
 }
 
 pool* pool::expand(pool& p) {
-    pool* m = manager_.get();
+    pool* m = manager().get();
     engine::object& copy = engine::instantiate(p.owner(), m ? &m->owner() : p.owner().parent());
     copy.set_name(p.owner().name());
     pool* made = copy.get_component<pool>();
@@ -107,7 +111,7 @@ void pool::activate(pool& p) {
 
 void pool::remove(pool& p) {
     p.is_active = false;
-    if (pool* m = manager_.get())
+    if (pool* m = manager().get())
         p.owner().set_parent(&m->owner());
     else
         p.owner().set_active(false);  // no manager left to park under: at least switch it off

@@ -22,9 +22,10 @@ public:
     // For a template: its copies, oldest first.
     std::vector<engine::handle<pool>> embed;
 
-    static engine::handle<pool> manager_;
-    static std::vector<engine::handle<pool>> sources;
-    static void reset();
+    // The pool manager and its templates, found when the manager is created: a part of the
+    // game state.
+    static engine::handle<pool>& manager();
+    static std::vector<engine::handle<pool>>& sources();
 
     // The most copies a template may have.
     virtual int _max_count() const { return INT_MAX; }

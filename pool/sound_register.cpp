@@ -1,12 +1,10 @@
 #include "pool/sound_register.hpp"
 
-#include "contracts/static_state.hpp"
 #include "engine/core/registry.hpp"
 #include "pool/audio_object.hpp"
 #include "pool/music.hpp"
 #include "pool/pool.hpp"
 #include "pool/sound_cue.hpp"
-#include "pool/sound_settings.hpp"
 
 namespace game {
 
@@ -26,10 +24,6 @@ void register_sound_components() {
         .field("sound", &sound_cue::sound)
         .field("messages", &sound_cue::messages)
         .field("sounds", &sound_cue::sounds);
-    static_state::add("pool", &pool::reset);
-    static_state::add("sound_settings", &sound_settings::reset);
-    static_state::add("sound_report", &sound_report::reset);
-    static_state::add("music", [] { music::duck(false); });
 }
 
 }  // namespace game

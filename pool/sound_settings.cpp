@@ -2,26 +2,26 @@
 
 #include <algorithm>
 
+#include "contracts/game_state.hpp"
 #include "engine/store/prefs.hpp"
 
 namespace game {
 namespace {
 
-struct state {
+struct settings_part {
     bool loaded = false;
     bool sound_on = true, music_on = true;
     int sound_volume = 100, music_volume = 70;
 };
 
-state& st() {
-    static state s;
-    return s;
-}
+// What was read and changed since: a part of the game state, so a new one reads the store
+// again.
+settings_part& st() { return part<settings_part>(); }
 
 int clamp_volume(int v) { return std::clamp(v, 0, 100); }
 
-state& loaded() {
-    state& s = st();
+settings_part& loaded() {
+    settings_part& s = st();
     if (s.loaded) return s;
     const auto& p = engine::prefs::global();
     s.sound_on = p.get(sound_settings::key_sound_on, 1) != 0;
@@ -40,12 +40,12 @@ int sound_settings::sound_volume() { return loaded().sound_volume; }
 int sound_settings::music_volume() { return loaded().music_volume; }
 
 float sound_settings::sound_gain() {
-    const state& s = loaded();
+    const settings_part& s = loaded();
     return s.sound_on ? static_cast<float>(s.sound_volume) / 100.0f : 0.0f;
 }
 
 float sound_settings::music_gain() {
-    const state& s = loaded();
+    const settings_part& s = loaded();
     return s.music_on ? static_cast<float>(s.music_volume) / 100.0f : 0.0f;
 }
 
@@ -69,6 +69,6 @@ void sound_settings::set_music_volume(int v) {
     engine::prefs::global().set(key_music_volume, clamp_volume(v));
 }
 
-void sound_settings::reset() { st() = state{}; }
+void sound_settings::reset() { st() = settings_part{}; }
 
 }  // namespace game

@@ -56,7 +56,6 @@ void register_components() {
     register_enemy_components();
     register_siege_components();
     register_spells_components();
-    static_state::add_contract_holders();
     auto& r = engine::component_registry::get();
     r.add<data>("data");
     r.add<king>("king")
@@ -224,7 +223,7 @@ void report(nlohmann::json& out) {
     out["wave_length"] = king::currentLevelMaxTime();
     out["gold"] = king::gold();
     out["kills"] = king::currentKilled();
-    out["kills_by_kind"] = king::currentLevelStatics.killsByKind;
+    out["kills_by_kind"] = king::currentLevelStatics().killsByKind;
     out["shots"] = king::totalShootedArrows();
     out["hits"] = king::totalHitArrow();
     out["head_shots"] = king::totalHeadShots();
@@ -234,9 +233,9 @@ void report(nlohmann::json& out) {
     }
     // What is left of the castle, in thousandths: how close the level came to being lost.
     auto thousandths = [](float health) { return std::lround(health * 1000) / 1000.0; };
-    if (const unit_contract* castle = king::currentCastle.get())
+    if (const unit_contract* castle = king::currentCastle().get())
         out["castle_health"] = thousandths(castle->health());
-    out["unlocked_level"] = king::unlockedLevel;
+    out["unlocked_level"] = king::unlockedLevel();
     nlohmann::json played = nlohmann::json::array();
     for (const auto& r : king::results())
         played.push_back({{"level", r.level},
@@ -269,20 +268,20 @@ void report(nlohmann::json& out) {
                            {"selected", it->selected},
                            {"upgrade", it->currentUpgrade()}};
     out["items"] = std::move(items);
-    out["spells"] = {{"casts", spell_record::casts},
-                     {"damage", spell_record::damage},
-                     {"kills", spell_record::kills},
-                     {"spell_only_kills", spell_record::spell_only_kills},
+    out["spells"] = {{"casts", spell_record::casts()},
+                     {"damage", spell_record::damage()},
+                     {"kills", spell_record::kills()},
+                     {"spell_only_kills", spell_record::spell_only_kills()},
                      {"triggers",
-                      {{"started", spell_record::triggers_started},
-                       {"renewed", spell_record::triggers_renewed},
-                       {"cancelled", spell_record::triggers_cancelled}}},
-                     {"player_arrows", spell_record::player_arrows},
-                     {"strike_passes", spell_record::strike_passes},
-                     {"strike_most", spell_record::strike_most}};
-    out["sounds"] = {{"requested", sound_report::requested},
-                     {"played", sound_report::played},
-                     {"refused", sound_report::refused}};
+                      {{"started", spell_record::triggers_started()},
+                       {"renewed", spell_record::triggers_renewed()},
+                       {"cancelled", spell_record::triggers_cancelled()}}},
+                     {"player_arrows", spell_record::player_arrows()},
+                     {"strike_passes", spell_record::strike_passes()},
+                     {"strike_most", spell_record::strike_most()}};
+    out["sounds"] = {{"requested", sound_report::requested()},
+                     {"played", sound_report::played()},
+                     {"refused", sound_report::refused()}};
     pool_census census = pool_census::now();
     out["pool"] = {{"copies", census.copies},
                    {"handed_out", census.handed_out},

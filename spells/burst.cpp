@@ -26,7 +26,7 @@ void freeze::on_message(std::string_view name, const std::any& arg) {
 
 void freeze::on_start() {
     const engine::vec2 at = owner().position().xy();
-    for (auto& h : std::vector(data::units)) {
+    for (auto& h : std::vector(data::units())) {
         auto* x = dynamic_cast<unit_with_props*>(h.get());
         // Units without fighting numbers cannot be frozen and are left alone altogether.
         if (!x || x->is_killed || x->owner().layer() == owner().layer()) continue;
@@ -51,7 +51,7 @@ void poison::on_message(std::string_view name, const std::any& arg) {
 void poison::on_start() { explode(); }
 
 void poison::explode() {
-    for (auto& h : std::vector(data::units)) {
+    for (auto& h : std::vector(data::units())) {
         auto* x = dynamic_cast<unit*>(h.get());
         float d = 0;
         if (!expl::globalCheckSpell2(owner(), radius, x, d, {0, 0}) || d > radius) continue;

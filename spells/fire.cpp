@@ -46,7 +46,7 @@ void fire::on_fixed_update() {
     const game::bounds box = world_bounds();
     const engine::vec2 centre = box.center.xy();
     std::vector<std::pair<engine::handle<unit>, float>> reached;
-    for (auto& h : std::vector(data::units)) {
+    for (auto& h : std::vector(data::units())) {
         auto* x = dynamic_cast<unit*>(h.get());
         float d = 0;
         if (!expl::globalCheckSpell2(owner(), range, x, d, pivot)) continue;

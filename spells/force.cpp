@@ -80,7 +80,7 @@ void wind::on_fixed_update() {
     const game::bounds box = gust();
     const engine::vec2 head = damagor ? damagor->position().xy() : owner().position().xy();
     std::vector<unit*> struck;
-    for (auto& h : data::units) {
+    for (auto& h : data::units()) {
         auto* x = dynamic_cast<unit*>(h.get());
         if (!x || x->destroyed() || x->is_killed || x->owner().layer() == owner().layer()) continue;
         if (std::find(hits.begin(), hits.end(), engine::handle<unit>(x)) != hits.end()) continue;
@@ -112,7 +112,7 @@ void tornado::step() {
     const float dt = fixed_dt();
     const engine::vec3 at = owner().position();
     const int layer = owner().layer();
-    for (auto& h : std::vector(data::units)) {
+    for (auto& h : std::vector(data::units())) {
         auto* x = dynamic_cast<unit*>(h.get());
         if (!x || x->destroyed() || x->is_killed) continue;
         int xl = x->owner().layer();
@@ -151,14 +151,14 @@ void blackHole::on_start() {
 void blackHole::on_fixed_update() {
     step();
     const float dt = fixed_dt();
-    CameraShocker::velocity =
-        CameraShocker::velocity + engine::vec2{shockFactor * dt, shockFactor * dt};
+    CameraShocker::velocity() =
+        CameraShocker::velocity() + engine::vec2{shockFactor * dt, shockFactor * dt};
 }
 
 void blackHole::step() {
     const float dt = fixed_dt();
     std::vector<std::pair<unit*, float>> noted;
-    for (auto& h : data::units) {
+    for (auto& h : data::units()) {
         auto* x = dynamic_cast<unit*>(h.get());
         float d = 0;
         if (expl::globalCheckSpell2(owner(), range, x, d, {0, 0})) noted.emplace_back(x, d);

@@ -56,7 +56,7 @@ void light2::on_fixed_update() {
     unit* best = nullptr;
     float best_d = farthest_link;
     if (hits.empty()) {
-        for (auto& h : data::units) {
+        for (auto& h : data::units()) {
             auto* x = dynamic_cast<unit*>(h.get());
             float d = 0;
             if (expl::globalCheckSpell2(owner(), rangeToSpread, x, d, {0, 0}) && d < best_d) {
@@ -69,7 +69,7 @@ void light2::on_fixed_update() {
         unit* from = last.target.get();
         // A unit killed by its strike is searched on from where it stood.
         game::bounds box = from && !from->is_killed ? from->bounds() : last.boundsBeforeDie;
-        for (auto& h : data::units) {
+        for (auto& h : data::units()) {
             auto* x = dynamic_cast<unit*>(h.get());
             if (!x || x == from) continue;
             float d = 0;
@@ -128,7 +128,7 @@ unit* light::next_target() const {
     unit* current = hits.empty() ? nullptr : hits.back().target.get();
     unit* chosen = nullptr;
     const int layer = owner().layer();
-    for (auto& h : data::units) {
+    for (auto& h : data::units()) {
         auto* x = dynamic_cast<unit*>(h.get());
         if (!x || x->destroyed() || x->is_killed || x == current) continue;
         int xl = x->owner().layer();

@@ -38,7 +38,7 @@ void fireSpell::update(float dt) {
     // The burn weakens as its time runs down.
     spell_record::deal(*t, time * effect * dt, name());
     float k = maxTime != 0 ? (maxTime - time) / maxTime : 0;
-    setColor(faded(base_color(), k), perom::enable_changeColorOverTime);
+    setColor(faded(base_color(), k), perom::enable_changeColorOverTime());
 }
 
 void fireSpell::inSpell(float) {
@@ -62,7 +62,7 @@ void freezeSpell::begin() {
         // Only a unit with fighting numbers can be slowed.
         cancel();
         setShownMyEffect(false);
-        spell_record::triggers_cancelled += 1;
+        spell_record::triggers_cancelled() += 1;
         return;
     }
     tar = engine::handle<unit_with_props>(props);
@@ -79,7 +79,7 @@ void freezeSpell::update(float) {
     float k = maxPeriod > 0 ? std::clamp((maxPeriod - time) / maxPeriod, 0.0f, 1.0f) : 1;
     u->set_factor(unit_prop::speed, effect * k);
     u->set_factor(unit_prop::reload, k * effect);
-    setColor(faded(info::i().freezeColor, k), perom::enable_changeColorOverTime);
+    setColor(faded(info::i().freezeColor, k), perom::enable_changeColorOverTime());
 }
 
 void freezeSpell::finish() {

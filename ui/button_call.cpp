@@ -68,7 +68,7 @@ bool button_call::press_back() {
         c->press();
         return true;
     }
-    if (!king::isGame || king::isGameFinish()) return false;
+    if (!king::isGame() || king::isGameFinish()) return false;
     if (button_call* c = back_button_of(form::getForm<form_status>())) {
         c->press();
         return true;

@@ -196,7 +196,7 @@ void feedback::step_slow(float dt) {
     }
     slow_left_ -= dt;
     // The result panel is up: nothing left to watch slowly.
-    if (slow_left_ <= 0 || king::isGameFinish() || !king::isGame) {
+    if (slow_left_ <= 0 || king::isGameFinish() || !king::isGame()) {
         slow_left_ = 0;
         engine::time::set_scale(1);
     }
@@ -225,7 +225,7 @@ void feedback::on_update() {
     step_banner(head_banner_, head_left_, dt);
     if (engine::object* b = result_banner_.get(); b && b->active_self()) {
         // Gone as soon as the result panel is up, so it never covers the panel's buttons.
-        if (king::isGameFinish() || !king::isGame)
+        if (king::isGameFinish() || !king::isGame())
             b->set_active(false);
         else
             step_banner(result_banner_, result_left_, dt);

@@ -99,7 +99,7 @@ void form::hide() {
                 under().clear();
             } else if (!under().empty()) {
                 back = take_top();
-            } else if (form* m = main().get(); m && m != this && !battle::isGame) {
+            } else if (form* m = main().get(); m && m != this && !battle::isGame()) {
                 back = engine::handle<form>(m);
             }
         }

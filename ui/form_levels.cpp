@@ -139,7 +139,7 @@ void form_levels::refresh() {
     if (engine::ui_button* b = rightButton.get())
         b->interactable = selectedStage < maxSelectedStages - 1;
     for (item& it : levels) {
-        bool open = king::unlockedLevel >= it.target;
+        bool open = king::unlockedLevel() >= it.target;
         if (engine::ui_button* b = it.button.get()) {
             b->interactable = open;
             locked_tap::on(b->owner()).says = open ? "" : locked_tap::level_text(it.target);

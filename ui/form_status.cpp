@@ -110,11 +110,11 @@ engine::routine form_status::goldChange(bool increase) {
 void form_status::on_update() {
     // The status bar is always shown, so it is where the back key is heard.
     if (engine::input::back_pressed()) button_call::press_back();
-    const unit_contract* c = king::currentCastle.get();
+    const unit_contract* c = king::currentCastle().get();
     // The result and pause panels' titles sit where the bar is, so it makes way for them.
     auto& screens = services::screens();
     const engine::object* paused = pausedPanel.get();
-    const bool shown = c && king::isGame && !screens.shown(screen::form_win) &&
+    const bool shown = c && king::isGame() && !screens.shown(screen::form_win) &&
                        !screens.shown(screen::form_lose) && !(paused && paused->active_self());
     set_active(castleParent.get(), shown);
     if (!shown) return;
@@ -142,12 +142,12 @@ void form_status::refresh() {
     results::outside_contacts("the status bar refreshed");
     write("gold", king::gold());
     write("level", king::currentLevel());
-    bool playing = king::isGame && !king::isGameFinish();
+    bool playing = king::isGame() && !king::isGameFinish();
     write("showPause", playing);
-    write(king::isPause ? "pausePressed" : "unpausePressed", std::any{});
-    set_active(market.get(), playing && king::isPause);
-    set_active(pausedPanel.get(), playing && king::isPause);
-    set_active(progressParent.get(), king::isGame);
+    write(king::isPause() ? "pausePressed" : "unpausePressed", std::any{});
+    set_active(market.get(), playing && king::isPause());
+    set_active(pausedPanel.get(), playing && king::isPause());
+    set_active(progressParent.get(), king::isGame());
     if (king::currentLevelMaxEnemys() != 0) {
         set_text(progressText, std::to_string(king::currentKilled()) + "/" +
                                    std::to_string(king::currentLevelMaxEnemys()));

@@ -67,8 +67,8 @@ float lesson::guide_strength(int level, guide_mode m) {
 
 bool lesson::hand_wanted() {
     // Not once the level is decided either: the result is half a second away.
-    return king::isGame && !king::isGameFinish() && !king::declareValue().has_value() &&
-           !king::isPause && king::currentLevel() == 1 && king::currentKilled() == 0;
+    return king::isGame() && !king::isGameFinish() && !king::declareValue().has_value() &&
+           !king::isPause() && king::currentLevel() == 1 && king::currentKilled() == 0;
 }
 
 void lesson::on_start() {
@@ -106,7 +106,7 @@ void lesson::on_start() {
 }
 
 void lesson::on_late_update() {
-    bow* b = dynamic_cast<bow*>(data::player_weabon.get());
+    bow* b = dynamic_cast<bow*>(data::player_weabon().get());
     // The hand steps aside while the player holds a nocked arrow: the lesson is being done,
     // and the hand would loop over the player's own finger and the joystick.
     const bool hand = hand_wanted() && !(b && b->loaded());
@@ -121,7 +121,7 @@ void lesson::on_late_update() {
                            hand_period);
         animate_hand(clock_);
     }
-    show_guide(king::isGame && !king::isGameFinish() && !king::isPause ? b : nullptr);
+    show_guide(king::isGame() && !king::isGameFinish() && !king::isPause() ? b : nullptr);
 }
 
 void lesson::animate_hand(float t) {

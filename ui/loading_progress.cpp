@@ -29,9 +29,9 @@ void loading_progress::on_destroy() {
 void loading_progress::on_update() {
     engine::clip_animation* a = animation.get();
     if (!a) return;
-    auto* w = dynamic_cast<icontrol_weabon*>(data::player_weabon.get());
+    auto* w = dynamic_cast<icontrol_weabon*>(data::player_weabon().get());
     // Outside a level (the menu's archer) there is nothing to wait for: kept out of sight.
-    if (!w || !king::isGame) {
+    if (!w || !king::isGame()) {
         a->sample("loading_progress kill", 1);
         return;
     }

@@ -182,12 +182,12 @@ void castle::kill() {
     unit::kill();
     // The guard is the registry's player; before the first frame of control has set it,
     // the controller's current guard is the same stickman.
-    unit_contract* guard = data::player ? data::player.get() : battle::guard.get();
+    unit_contract* guard = data::player() ? data::player().get() : battle::guard().get();
     if (auto* m = dynamic_cast<man*>(guard); m && !m->is_killed) {
         m->kill();
         if (engine::rigidbody* rb = m->body_rigidbody()) rb->add_impulse({5, 100});
     }
-    CameraShocker::velocity += kill_shock;
+    CameraShocker::velocity() += kill_shock;
     for (auto& h : bricks)
         if (meta_castle_brick* b = h.get())
             if (auto* s = b->owner().get_component<engine::sprite>()) s->sorting_layer = "enviro";

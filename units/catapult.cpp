@@ -104,7 +104,7 @@ void catapult::kill() {
             rb->set_simulated(true);
         }
     }
-    fading::CreateSimple(owner(), wreck_wait * perom::die_lasting_factor, wreck_fade).activate();
+    fading::CreateSimple(owner(), wreck_wait * perom::die_lasting_factor(), wreck_fade).activate();
 }
 
 }  // namespace game

@@ -16,14 +16,14 @@ namespace {
 // The rumble runs on the controller, not on the effect: the effect is a record inside some
 // component's list and may be gone (or moved) long before the rumble ends.
 engine::routine rumble(engine::vec2 v, float duration) {
-    const int level_id = battle::currentGlobalLevelID;
+    const int level_id = battle::currentGlobalLevelID();
     float elapsed = 0;
-    CameraShocker::overTimeVelocity += v;
-    while (elapsed < duration && battle::currentGlobalLevelID == level_id) {
+    CameraShocker::overTimeVelocity() += v;
+    while (elapsed < duration && battle::currentGlobalLevelID() == level_id) {
         co_await engine::next_frame();
         elapsed += static_cast<float>(engine::time::delta());
     }
-    CameraShocker::overTimeVelocity -= v;
+    CameraShocker::overTimeVelocity() -= v;
 }
 
 template <class E>
@@ -71,12 +71,12 @@ void effect::apply() {
             results::sound(target);
             break;
         case effect_name::camera_shock:
-            CameraShocker::velocity += vars.xy();
+            CameraShocker::velocity() += vars.xy();
             break;
         case effect_name::camera_shock_OverTime: {
             // Each rumble takes back exactly what it added, at its own end, however many
             // overlap.
-            engine::behaviour* runner = battle::runner.get();
+            engine::behaviour* runner = battle::runner().get();
             if (!runner) break;
             currentoverTime = runner->start_routine(rumble(vars.xy(), vars.z));
             break;

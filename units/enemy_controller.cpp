@@ -76,7 +76,7 @@ void enemy_controller::on_create() {
 
 void enemy_controller::on_start() {
     weabon = engine::handle<game::weabon>(owner().get_component<game::weabon>());
-    target(dynamic_cast<game::unit*>(battle::castle.get()));
+    target(dynamic_cast<game::unit*>(battle::castle().get()));
 }
 
 void enemy_controller::on_disable() { play("idle"); }
@@ -190,7 +190,7 @@ bool enemy_controller::crowded() const {
     if (!u) return false;
     const bounds mine = u->distance_bounds();
     const float room = std::max(0.2f, spacing * 2 * mine.extents.x);
-    for (const auto& h : data::units) {
+    for (const auto& h : data::units()) {
         const unit_contract* other = h.get();
         if (!other || other == u || other->killed() || other->space_layer() != u->space_layer())
             continue;

@@ -15,7 +15,7 @@ float damage_of(const unit_with_props& u) { return u.damage * u[unit_prop::damag
 float force_of(const unit_with_props& u) { return u.shoot_force * u[unit_prop::shoot_force]; }
 
 int out_not_self_layer() {
-    return info::out_not_self > 0 ? info::out_not_self : engine::layers::from_name("out2");
+    return info::out_not_self() > 0 ? info::out_not_self() : engine::layers::from_name("out2");
 }
 
 engine::vec2 drawn_up(const engine::object& o) {

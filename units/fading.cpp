@@ -59,8 +59,8 @@ engine::routine fading::fade() {
     if (renderers.empty())
         for (engine::sprite* s : owner().get_components_in_children<engine::sprite>())
             renderers.emplace_back(s);
-    float length = follows_quality_ ? m_time * perom::die_lasting_factor : m_time;
-    if ((!follows_quality_ || perom::enable_fading) && length > 0) {
+    float length = follows_quality_ ? m_time * perom::die_lasting_factor() : m_time;
+    if ((!follows_quality_ || perom::enable_fading()) && length > 0) {
         // Each sprite fades from its own opacity, so a see-through shadow does not flash
         // opaque before it goes.
         std::vector<float> start;

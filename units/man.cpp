@@ -5,6 +5,7 @@
 
 #include "contracts/data.hpp"
 #include "contracts/extensions.hpp"
+#include "contracts/game_state.hpp"
 #include "contracts/info.hpp"
 #include "contracts/meta.hpp"
 #include "engine/anim/clip_animation.hpp"
@@ -49,12 +50,12 @@ engine::clip_animation* wings_animation(engine::object* wings) {
     return wings ? wings->get_component_in_children<engine::clip_animation>(true) : nullptr;
 }
 
-// The dead still lying about, oldest first; past info's `most_lying_bodies` the oldest
-// starts to fade at once.
-std::deque<engine::handle<fading>>& lying_bodies() {
-    static std::deque<engine::handle<fading>> list;
-    return list;
-}
+// The dead still lying about, oldest first (a part of the game state); past info's
+// `most_lying_bodies` the oldest starts to fade at once.
+struct lying_bodies_part {
+    std::deque<engine::handle<fading>> list;
+};
+std::deque<engine::handle<fading>>& lying_bodies() { return part<lying_bodies_part>().list; }
 void lay_down(fading& f) {
     auto& list = lying_bodies();
     std::erase_if(list, [](const engine::handle<fading>& h) { return !h.get(); });
@@ -239,7 +240,7 @@ void man::physx(bool value) {
 void man::kill() {
     if (is_killed) return;
     set_up_body();
-    if (data::player.get() == this) restore_pose();
+    if (data::player().get() == this) restore_pose();
     if (auto* wings = wings_animation(jnah())) {
         wings->stop();
         wings->set_enabled(false);

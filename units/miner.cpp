@@ -31,7 +31,7 @@ void miner::on_start() {
     digging_ = true;
     weabon = engine::handle<game::weabon>(owner().get_component<game::weabon>());
     if (game::weabon* w = weabon.get())
-        w->target = engine::handle<game::unit>(dynamic_cast<game::unit*>(battle::castle.get()));
+        w->target = engine::handle<game::unit>(dynamic_cast<game::unit*>(battle::castle().get()));
 }
 
 void miner::move() {

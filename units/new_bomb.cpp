@@ -50,7 +50,7 @@ void new_bomb::explode() {
     const engine::vec3 at = owner().position();
     const curve& falloff =
         damage_to_distance.keys.empty() ? info::i().bomb_default_curve : damage_to_distance;
-    auto snapshot = data::units;
+    auto snapshot = data::units();
     for (auto& h : snapshot) {
         auto* u = dynamic_cast<unit*>(h.get());
         if (!u || u->destroyed() || u->owner().destroyed() || u->is_killed) continue;

@@ -97,7 +97,7 @@ void ram::kill() {
         p->set_parent(&owner());
         if (auto* c = p->get_component_in_children<engine::collider>(true)) c->set_enabled(true);
     }
-    fading::CreateSimple(owner(), wreck_wait * perom::die_lasting_factor, wreck_fade).activate();
+    fading::CreateSimple(owner(), wreck_wait * perom::die_lasting_factor(), wreck_fade).activate();
 }
 
 void ram_weabon::on_create() {

@@ -1,19 +1,40 @@
 #include "units/spell_record.hpp"
 
+#include "contracts/game_state.hpp"
 #include "units/unit.hpp"
 
 namespace game {
 
-std::map<std::string, int> spell_record::casts;
-std::map<std::string, float> spell_record::damage;
-std::map<std::string, int> spell_record::kills;
-std::map<std::string, int> spell_record::spell_only_kills;
-int spell_record::triggers_started = 0;
-int spell_record::triggers_renewed = 0;
-int spell_record::triggers_cancelled = 0;
-int spell_record::player_arrows = 0;
-int spell_record::strike_passes = 0;
-int spell_record::strike_most = 0;
+namespace {
+
+// The spell record's part of the game state.
+struct spell_record_part {
+    std::map<std::string, int> casts;
+    std::map<std::string, float> damage;
+    std::map<std::string, int> kills;
+    std::map<std::string, int> spell_only_kills;
+    int triggers_started = 0;
+    int triggers_renewed = 0;
+    int triggers_cancelled = 0;
+    int player_arrows = 0;
+    int strike_passes = 0;
+    int strike_most = 0;
+};
+
+spell_record_part& kept() { return part<spell_record_part>(); }
+
+}  // namespace
+
+std::map<std::string, int>& spell_record::casts() { return kept().casts; }
+std::map<std::string, float>& spell_record::damage() { return kept().damage; }
+std::map<std::string, int>& spell_record::kills() { return kept().kills; }
+std::map<std::string, int>& spell_record::spell_only_kills() { return kept().spell_only_kills; }
+int& spell_record::triggers_started() { return kept().triggers_started; }
+int& spell_record::triggers_renewed() { return kept().triggers_renewed; }
+int& spell_record::triggers_cancelled() { return kept().triggers_cancelled; }
+int& spell_record::player_arrows() { return kept().player_arrows; }
+int& spell_record::strike_passes() { return kept().strike_passes; }
+int& spell_record::strike_most() { return kept().strike_most; }
 
 void spell_record::deal(unit& u, float amount, const std::string& kind) {
     if (u.is_killed) return;
@@ -22,21 +43,15 @@ void spell_record::deal(unit& u, float amount, const std::string& kind) {
     float lost = before - u.current_health;
     if (lost <= 0) return;
     u.healthLostToSpells += lost;
-    damage[kind] += lost * u.max_health * u.healthFactor();
+    spell_record_part& k = kept();
+    k.damage[kind] += lost * u.max_health * u.healthFactor();
     if (!u.is_killed) return;
-    kills[kind] += 1;
+    k.kills[kind] += 1;
     // Health is a fraction; a whisker of float error must not turn a spell kill into a
     // shared one.
-    if (u.healthLostToSpells >= 0.999f) spell_only_kills[kind] += 1;
+    if (u.healthLostToSpells >= 0.999f) k.spell_only_kills[kind] += 1;
 }
 
-void spell_record::reset() {
-    casts.clear();
-    damage.clear();
-    kills.clear();
-    spell_only_kills.clear();
-    triggers_started = triggers_renewed = triggers_cancelled = 0;
-    player_arrows = strike_passes = strike_most = 0;
-}
+void spell_record::reset() { kept() = {}; }
 
 }  // namespace game

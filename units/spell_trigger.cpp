@@ -1,5 +1,6 @@
 #include "units/spell_trigger.hpp"
 
+#include "contracts/game_state.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
@@ -10,10 +11,11 @@
 namespace game {
 
 namespace {
-std::uint64_t next_color_owner() {
-    static std::uint64_t next = 0;
-    return ++next;
-}
+// The last owner id handed to a trigger's colouring layer: a part of the game state.
+struct color_owners {
+    std::uint64_t last = 0;
+};
+std::uint64_t next_color_owner() { return ++part<color_owners>().last; }
 }  // namespace
 
 bool spellTrigger::isThereAnother(spellTrigger*& s) const {
@@ -36,7 +38,7 @@ void spellTrigger::begin() {
         isCancel_ = true;
         // The running one takes the newer duration, longer or shorter.
         running->time = time;
-        spell_record::triggers_renewed += 1;
+        spell_record::triggers_renewed() += 1;
         return;
     }
     setShownMyEffect(true);

@@ -49,7 +49,7 @@ unit* towerDefenses::findTarget() {
     unit* best = nullptr;
     float best_distance = 0;
     // isTarget may not change the registry, but a copy keeps the walk safe if it ever does.
-    auto list = data::units;
+    auto list = data::units();
     for (auto& h : list) {
         auto* u = dynamic_cast<unit*>(h.get());
         if (!isTarget(u)) continue;

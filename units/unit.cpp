@@ -24,7 +24,7 @@ namespace {
 
 void leave_registry(unit& u) {
     engine::handle<unit_contract> self(&u);
-    auto& list = data::units;
+    auto& list = data::units();
     list.erase(std::remove(list.begin(), list.end(), self), list.end());
 }
 
@@ -35,7 +35,7 @@ engine::sprite* sprite_of(engine::object* o) {
 }  // namespace
 
 void unit::on_create() {
-    data::units.emplace_back(this);
+    data::units().emplace_back(this);
     adopt_layer();
     local_bounds();
     if (engine::object* b = owner().find_child("bar")) {
@@ -95,7 +95,7 @@ void unit::startSpell(std::shared_ptr<spellTrigger> st) {
     if (!st) return;
     st->target(this);
     spellTriggers.push_back(std::move(st));
-    spell_record::triggers_started += 1;
+    spell_record::triggers_started() += 1;
 }
 
 void unit::on_destroy() {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "contracts/info.hpp"
-#include "contracts/static_state.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/registry.hpp"
@@ -20,7 +19,6 @@
 #include "units/hit_sound.hpp"
 #include "units/man.hpp"
 #include "units/spell_agent.hpp"
-#include "units/spell_record.hpp"
 #include "units/tower_defenses.hpp"
 #include "units/unit_fields.hpp"
 
@@ -81,7 +79,6 @@ void register_units_components() {
     // Unit assets are made of bodies and colliders on the team layers.
     engine::register_physics_components();
     auto& r = engine::component_registry::get();
-    static_state::add("spell_record", &spell_record::reset);
 
     auto u = r.add<unit>("unit");
     unit_fields(u);

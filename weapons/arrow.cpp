@@ -201,13 +201,13 @@ void arrow::trigger(game::trigger& c) {
             if (s.get() == u) return;
         strikes.emplace_back(u);
         if (strike_) {
-            if (c.counter <= 0) spell_record::strike_passes += 1;
-            spell_record::strike_most =
-                std::max(spell_record::strike_most, static_cast<int>(strikes.size()));
+            if (c.counter <= 0) spell_record::strike_passes() += 1;
+            spell_record::strike_most() =
+                std::max(spell_record::strike_most(), static_cast<int>(strikes.size()));
         }
         float d = damage;
         const bool players = is_player_arrow(*this);
-        if (players) battle::statics.totalGeneralHit += 1;
+        if (players) battle::statics().totalGeneralHit += 1;
         bool head = false;
         if (auto* f = col_obj.get_component<custom_damage_factor>()) {
             d *= f->factor;
@@ -217,7 +217,7 @@ void arrow::trigger(game::trigger& c) {
             if (head) {
                 u->wasLastHeadShot = true;
                 d *= 2;
-                if (players) battle::statics.totalHeadShot += 1;
+                if (players) battle::statics().totalHeadShot += 1;
             } else {
                 u->wasLastHeadShot = false;
             }
@@ -269,7 +269,7 @@ void arrow::create_spell(engine::object& at) {
     auto prefab = engine::assets::load_prefab(path);
     if (!prefab) return;
     engine::object& spell = engine::instantiate(*prefab, at.position().xy(), 0);
-    spell_record::casts[ability] += 1;
+    spell_record::casts()[ability] += 1;
     EXTENSIONS::changeLayer(&spell, abilityLayer);
     if (subBowConfig) spell.send_message("config", subBowConfig);
 }
@@ -300,7 +300,7 @@ void arrow::stick(engine::object& into, engine::object& collider_object) {
         set_parent_keeping_drawn_pose(rb->owner(), &into);
         tell_body_stuck(collider_object, *rb);
     }
-    engine::destroy(owner(), 5 * perom::die_lasting_factor);
+    engine::destroy(owner(), 5 * perom::die_lasting_factor());
 }
 
 void arrow::on_destroy() {

@@ -32,7 +32,7 @@ constexpr float released_life = 20;  // seconds a loosed arrow lives at most
 constexpr float dropped_visual_life = 8;
 
 int out_not_self_layer() {
-    return info::out_not_self > 0 ? info::out_not_self : engine::layers::from_name("out2");
+    return info::out_not_self() > 0 ? info::out_not_self() : engine::layers::from_name("out2");
 }
 
 // man has an indexer of its own (by part), so the factors are read through its base.
@@ -183,9 +183,9 @@ void bow::attack() {
 }
 
 void bow::attack(float f) {
-    if (unit_contract* p = data::player.get(); p && &p->owner() == &owner())
+    if (unit_contract* p = data::player().get(); p && &p->owner() == &owner())
         for (auto& a : loaded_arrows)
-            if (a) spell_record::player_arrows += 1;
+            if (a) spell_record::player_arrows() += 1;
     if (engine::line* l = line.get(); l && l->point_count() > 1) l->set_point(1, {0, 0});
     auto arrows = std::move(loaded_arrows);
     loaded_arrows.clear();

@@ -66,7 +66,7 @@ void expl::on_start() {
 
 void expl::explode() {
     // Units that die of this blast leave the registry while it runs.
-    auto snapshot = data::units;
+    auto snapshot = data::units();
     for (auto& h : snapshot) {
         auto* x = dynamic_cast<unit*>(h.get());
         float d = 0;

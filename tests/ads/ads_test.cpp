@@ -153,13 +153,13 @@ TEST_F(ads_test, a_skip_unlocks_the_next_level_but_not_beyond_the_last) {
     king_ads::_showAd("ski");
     client_time(0);
     EXPECT_EQ(king::currentAdName(), "ski");
-    EXPECT_EQ(king::unlockedLevel, 2);
+    EXPECT_EQ(king::unlockedLevel(), 2);
     EXPECT_EQ(tip().last_text(), "you unlocked lvl 2");
 
     loaded_rewarded_video();
     king_ads::_showAd("ski");
     client_time(0);
-    EXPECT_EQ(king::unlockedLevel, king::maxLevels()) << "the last level stays the last";
+    EXPECT_EQ(king::unlockedLevel(), king::maxLevels()) << "the last level stays the last";
     EXPECT_EQ(tip().last_text(), "you unlocked lvl " + std::to_string(king::maxLevels()));
 }
 
@@ -171,7 +171,7 @@ TEST_F(ads_test, a_skip_pays_only_when_the_fifth_ad_unit_reads_ski) {
     king_ads::_showAd("ski");
     client_time(0);
     EXPECT_EQ(king::currentAdReward(), "something else");
-    EXPECT_EQ(king::unlockedLevel, 1);
+    EXPECT_EQ(king::unlockedLevel(), 1);
 }
 
 TEST_F(ads_test, a_video_not_ready_says_wait_and_asks_for_one_at_most_every_ten_seconds) {
@@ -388,13 +388,13 @@ TEST_F(ads_test, a_due_ad_waits_out_a_loader_that_misses_its_close_before_the_ne
     client_time(0);
     seconds(6);  // the loader may ask for a new ad again
     king::adTimer() = 1;
-    const int before = king::currentGlobalLevelID;
+    const int before = king::currentGlobalLevelID();
     king::local()->_nextLeve();
-    EXPECT_EQ(king::currentGlobalLevelID, before) << "the ad first";
+    EXPECT_EQ(king::currentGlobalLevelID(), before) << "the ad first";
     king_ads::CONT_loadInterAd();
     client_time(0.1);
     EXPECT_EQ(ad_report::interstitial_shown(), 1);
-    EXPECT_NE(king::currentGlobalLevelID, before) << "the next level came after the ad";
+    EXPECT_NE(king::currentGlobalLevelID(), before) << "the next level came after the ad";
     EXPECT_EQ(king::currentLevel(), 2);
 }
 

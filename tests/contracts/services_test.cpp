@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "contracts/game_state.hpp"
+#include "contracts/static_state.hpp"
+#include "engine/core/context.hpp"
 #include "engine/log/log.hpp"
 
 namespace {
@@ -112,6 +115,36 @@ TEST_F(services_registry, the_list_reads_none_when_every_service_is_there) {
     EXPECT_EQ(services::missing_line(), "services on their null implementation: none");
     services::reset();
     EXPECT_EQ(services::missing().size(), 6u);
+}
+
+// The program installs its services once; a new game, whichever way it starts, keeps them.
+// They belong to the engine's context: another context starts on the null ones.
+TEST_F(services_registry, what_is_installed_outlives_a_game_state_and_stays_in_its_context) {
+    struct sound_fake final : sound_service {
+        int played = 0;
+        outcome play(const std::string&) override {
+            ++played;
+            return outcome::done;
+        }
+    } fake;
+    services::install(&fake);
+    {
+        game::state fresh;
+        EXPECT_EQ(services::sound().play("click1"), outcome::done) << "in a new game state";
+    }
+    static_state::reset_all();
+    EXPECT_EQ(services::sound().play("click1"), outcome::done) << "after the one reset";
+    EXPECT_EQ(fake.played, 2);
+    {
+        engine::context other;
+        engine::context::use in_other(other);
+        engine::log::capture cap;
+        EXPECT_EQ(services::sound().play("click1"), outcome::absent);
+        EXPECT_EQ(services::missing().size(), 6u);
+        EXPECT_EQ(cap.count(engine::log_level::warning), 1) << "its own first-call notice";
+    }
+    EXPECT_EQ(services::sound().play("click1"), outcome::done) << "back in the first context";
+    EXPECT_EQ(fake.played, 3);
 }
 
 }  // namespace

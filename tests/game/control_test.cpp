@@ -40,15 +40,15 @@ protected:
     void SetUp() override {
         engine::assets::set_root(std::filesystem::path(ARROWKEEP_SOURCE_DIR) / "assets");
         register_components();
-        king::currentCastle.reset();
-        king::currentGuard.reset();
+        king::currentCastle().reset();
+        king::currentGuard().reset();
     }
     void TearDown() override {
-        king::currentCastle.reset();
-        king::currentGuard.reset();
+        king::currentCastle().reset();
+        king::currentGuard().reset();
     }
     bow* guard_bow() {
-        auto* m = dynamic_cast<man*>(king::currentGuard.get());
+        auto* m = dynamic_cast<man*>(king::currentGuard().get());
         return m ? m->owner().get_component<bow>() : nullptr;
     }
     engine::scene s;
@@ -58,7 +58,7 @@ protected:
 TEST_F(player_setup, a_guard_needs_a_castle) {
     auto guard = item(item_groups::guard, "guard");
     EXPECT_THROW(control::applySession(guard), std::runtime_error);
-    EXPECT_FALSE(king::currentGuard);
+    EXPECT_FALSE(king::currentGuard());
 }
 
 TEST_F(player_setup, castle_guard_and_bow_stand_where_they_belong) {
@@ -66,8 +66,8 @@ TEST_F(player_setup, castle_guard_and_bow_stand_where_they_belong) {
     auto g = item(item_groups::guard, "guard");
     control::applySession(c);
     control::applySession(g);
-    auto* ca = dynamic_cast<castle*>(king::currentCastle.get());
-    auto* m = dynamic_cast<man*>(king::currentGuard.get());
+    auto* ca = dynamic_cast<castle*>(king::currentCastle().get());
+    auto* m = dynamic_cast<man*>(king::currentGuard().get());
     ASSERT_TRUE(ca && m);
     engine::vec3 spawn = ca->player_spawn_point();
     EXPECT_NEAR(m->owner().position().x, spawn.x, 1e-4f);
@@ -78,7 +78,7 @@ TEST_F(player_setup, castle_guard_and_bow_stand_where_they_belong) {
     EXPECT_FALSE(first);
     auto other = item(item_groups::background, "night");
     control::applySession(other);  // other groups are ignored
-    EXPECT_TRUE(king::currentCastle);
+    EXPECT_TRUE(king::currentCastle());
 }
 
 TEST_F(player_setup, the_arrow_count_follows_the_extra_arrows_bought) {
@@ -105,7 +105,7 @@ TEST_F(player_setup, the_arrow_count_follows_the_extra_arrows_bought) {
         ASSERT_TRUE(b) << r.name;
         EXPECT_EQ(b->arrow_count(), r.arrows) << r.name << " with " << r.bought;
         EXPECT_EQ(b->type, r.type) << r.name;
-        EXPECT_EQ(king::currentGuard->owner().get_components<bow>().size(), 1u) << "replaced";
+        EXPECT_EQ(king::currentGuard()->owner().get_components<bow>().size(), 1u) << "replaced";
     }
 }
 
@@ -123,18 +123,18 @@ protected:
         rect.anchor_max = {1, 1};
         rect.size = {0, 0};
         stick = &stick_object.add_component<engine::ui_joystick>();
-        data::aim_joystick = stick;
+        data::aim_joystick() = stick;
         auto c = item(item_groups::castle, "castle");
         auto g = item(item_groups::guard, "guard");
         auto w = item(item_groups::weabon, "bow");
         control::applySession(c);
         control::applySession(g);
         control::applySession(w);
-        king::currentLevelStatics = {};
+        king::currentLevelStatics() = {};
         frame();
     }
     void TearDown() override {
-        data::aim_joystick.reset();
+        data::aim_joystick().reset();
         player_setup::TearDown();
     }
     void frame() {
@@ -175,7 +175,7 @@ TEST_F(touch_control, touch_nocks_a_drag_aims_and_lifting_looses_one_shot) {
 }
 
 TEST_F(touch_control, nothing_happens_without_a_living_guard) {
-    auto* m = dynamic_cast<man*>(king::currentGuard.get());
+    auto* m = dynamic_cast<man*>(king::currentGuard().get());
     ASSERT_TRUE(m);
     m->is_killed = true;
     engine::input::script::touch_down_canvas({900, 300});

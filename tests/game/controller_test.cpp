@@ -28,13 +28,13 @@ protected:
     engine::prefs& store() { return engine::prefs::global(); }
     test_unit& guard() {
         test_unit& g = make_unit({-10, -5});
-        king::currentGuard = engine::handle<game::unit_contract>(&g);
+        king::currentGuard() = engine::handle<game::unit_contract>(&g);
         return g;
     }
     test_unit& castle(float health = 1) {
         test_unit& c = make_unit({-12, -5});
         c.current_health = health;
-        king::currentCastle = engine::handle<game::unit_contract>(&c);
+        king::currentCastle() = engine::handle<game::unit_contract>(&c);
         return c;
     }
 };
@@ -43,9 +43,9 @@ TEST_F(controller, start_up_loads_progress_and_opens_the_main_menu) {
     EXPECT_EQ(king::local().get(), scene->find("game")->get_component<king>());
     EXPECT_EQ(king::maxLevels(), 3);
     EXPECT_EQ(king::gold(), 50);
-    EXPECT_EQ(king::unlockedLevel, 1);
+    EXPECT_EQ(king::unlockedLevel(), 1);
     EXPECT_EQ(king::currentLevel(), 0);
-    EXPECT_FALSE(king::isGame);
+    EXPECT_FALSE(king::isGame());
     EXPECT_EQ(engine::time::target_frame_rate(), 60);
     EXPECT_EQ(king::mainEffectsObject().get(), scene->find("effects"));
     EXPECT_GE(screen(screen::form_main).shows, 1);
@@ -110,15 +110,15 @@ TEST_F(controller, a_set_up_error_stops_the_remaining_items_and_is_logged) {
 
 TEST_F(controller, levels_outside_the_list_are_ignored) {
     king::playLevel(1);
-    int id = king::currentGlobalLevelID;
+    int id = king::currentGlobalLevelID();
     for (int bad : {-1, 4}) {
         king::playLevel(bad);
         EXPECT_EQ(king::currentLevel(), 1);
-        EXPECT_EQ(king::currentGlobalLevelID, id);
+        EXPECT_EQ(king::currentGlobalLevelID(), id);
     }
     king::playLevel(3);
     EXPECT_EQ(king::currentLevel(), 3);
-    EXPECT_TRUE(king::isGame);
+    EXPECT_TRUE(king::isGame());
     EXPECT_EQ(king::currentLevelMaxEnemys(), 4);
 }
 
@@ -127,12 +127,12 @@ TEST_F(controller, a_level_start_resets_the_level_and_clears_its_objects) {
     engine::object& debris = scene->create("debris");
     debris.add_component<game::gameo>();
     engine::object& kept = scene->create("kept");
-    ASSERT_EQ(king::gameos.size(), 1u);
+    ASSERT_EQ(king::gameos().size(), 1u);
     king::totalShootedArrows() = 4;
     king::goldEarned() = 9;
     engine::time::set_scale(0);
     king::playLevel(2);
-    EXPECT_TRUE(king::gameos.empty());
+    EXPECT_TRUE(king::gameos().empty());
     EXPECT_EQ(king::totalShootedArrows(), 0);
     EXPECT_EQ(king::goldEarned(), 0);
     EXPECT_EQ(engine::time::scale(), 1);
@@ -181,7 +181,7 @@ TEST_F(controller, the_win_is_declared_half_a_second_after_the_last_kill) {
     EXPECT_TRUE(king::isGameFinish());
     EXPECT_EQ(king::declaredResult(), true);
     EXPECT_FALSE(king::declareValue());
-    EXPECT_EQ(king::unlockedLevel, 2);
+    EXPECT_EQ(king::unlockedLevel(), 2);
     EXPECT_EQ(store().get(game::prefKeys::unlockedLevel), 2);
     EXPECT_EQ(king::gold(), 67);  // the kills and the level's bonus of 10
     EXPECT_EQ(store().get(game::prefKeys::gold), 67);
@@ -233,14 +233,14 @@ TEST_F(controller, the_guards_death_after_a_declared_win_changes_nothing) {
     seconds(0.6);
     ASSERT_EQ(king::declaredResult(), true);
     int gold = king::gold();
-    int unlocked = king::unlockedLevel;
+    int unlocked = king::unlockedLevel();
     std::size_t results = king::results().size();
     g.kill();
     seconds(1);
     EXPECT_EQ(king::declaredResult(), true);
     EXPECT_FALSE(king::declareValue().has_value());
     EXPECT_EQ(king::gold(), gold);
-    EXPECT_EQ(king::unlockedLevel, unlocked);
+    EXPECT_EQ(king::unlockedLevel(), unlocked);
     EXPECT_EQ(store().get(game::prefKeys::unlockedLevel), unlocked);
     EXPECT_EQ(king::results().size(), results);
     EXPECT_TRUE(screen(screen::form_win).shown());
@@ -258,7 +258,7 @@ TEST_F(controller, the_guards_death_loses_the_level_and_saves_the_gold) {
     EXPECT_FALSE(king::isGameFinish());
     seconds(0.1);
     EXPECT_EQ(king::declaredResult(), false);
-    EXPECT_EQ(king::unlockedLevel, 1);
+    EXPECT_EQ(king::unlockedLevel(), 1);
     EXPECT_EQ(store().get(game::prefKeys::gold), 55);
     test_form& lose = screen(screen::form_lose);
     EXPECT_TRUE(lose.shown());
@@ -294,7 +294,7 @@ TEST_F(controller, winning_a_level_again_still_unlocks_one_more_until_the_last) 
         make_unit({5, -5}).kill();
         make_unit({5, -5}).kill();
         seconds(0.6);
-        EXPECT_EQ(king::unlockedLevel, expected);
+        EXPECT_EQ(king::unlockedLevel(), expected);
     }
 }
 
@@ -324,7 +324,7 @@ TEST_F(controller, stars_at_their_boundaries) {
     };
     king::playLevel(1);
     for (const row& r : rows) {
-        king::currentCastle = {};
+        king::currentCastle() = {};
         if (r.castle_health) castle(*r.castle_health);
         king::totalShootedArrows() = r.fired;
         king::totalHitArrow() = r.hits;
@@ -445,14 +445,14 @@ TEST_F(controller, a_declared_result_stands_for_the_rest_of_the_level) {
     EXPECT_FALSE(king::declareValue());
     seconds(0.6);
     EXPECT_EQ(king::declaredResult(), false);
-    EXPECT_EQ(king::unlockedLevel, 1);
+    EXPECT_EQ(king::unlockedLevel(), 1);
 }
 
 TEST_F(controller, declarations_outside_a_level_do_nothing) {
     king::delcareWin();
     king::delcareLose();
     EXPECT_FALSE(king::isGameFinish());
-    EXPECT_EQ(king::unlockedLevel, 1);
+    EXPECT_EQ(king::unlockedLevel(), 1);
 }
 
 TEST_F(controller, the_player_arrow_is_the_one_on_the_player2_layer) {

@@ -77,14 +77,14 @@ TEST_F(flow, pause_stops_the_level_clock_and_resumes_it) {
     seconds(1);
     int refreshes = screen(screen::form_status).refreshes;
     king::_pause();
-    EXPECT_TRUE(king::isPause);
+    EXPECT_TRUE(king::isPause());
     EXPECT_EQ(engine::time::scale(), 0);
     EXPECT_EQ(screen(screen::form_status).refreshes, refreshes + 1);
     float before = in_timer();
     seconds(2);
     EXPECT_EQ(in_timer(), before);
     king::_pause();
-    EXPECT_FALSE(king::isPause);
+    EXPECT_FALSE(king::isPause());
     EXPECT_EQ(engine::time::scale(), 1);
     EXPECT_EQ(king::timerPause(), 0);
     seconds(1);
@@ -94,24 +94,24 @@ TEST_F(flow, pause_stops_the_level_clock_and_resumes_it) {
 TEST_F(flow, losing_focus_pauses_a_level_but_never_the_menu_or_a_pause) {
     start();
     scene->set_focus(false);
-    EXPECT_FALSE(king::isPause);
+    EXPECT_FALSE(king::isPause());
     scene->set_focus(true);
     king::playLevel(1);
     scene->set_focus(false);
-    EXPECT_TRUE(king::isPause);
+    EXPECT_TRUE(king::isPause());
     scene->set_focus(true);
-    EXPECT_TRUE(king::isPause);  // gaining focus does nothing
+    EXPECT_TRUE(king::isPause());  // gaining focus does nothing
     scene->set_focus(false);
-    EXPECT_TRUE(king::isPause);
+    EXPECT_TRUE(king::isPause());
 }
 
 TEST_F(flow, play_starts_the_unlocked_level_within_the_list) {
     start();
     for (auto [unlocked, expected] : {std::pair{0, 0}, {2, 2}, {99, 3}}) {
-        king::unlockedLevel = unlocked;
+        king::unlockedLevel() = unlocked;
         k()._play();
         EXPECT_EQ(king::currentLevel(), expected) << unlocked;
-        EXPECT_EQ(king::isGame, expected > 0);
+        EXPECT_EQ(king::isGame(), expected > 0);
     }
 }
 
@@ -171,11 +171,11 @@ TEST_F(flow, ok_on_the_enemy_viewer_resumes_what_it_paused) {
     k()._okEnemy();
     EXPECT_FALSE(screen(screen::form_viewer).shown());
     EXPECT_EQ(king::currentOpenedItem(), nullptr);
-    EXPECT_FALSE(king::isPause);
+    EXPECT_FALSE(king::isPause());
     EXPECT_FALSE(king::isCurrentShowEnemyPausing());
     king::_pause();
     k()._okEnemy();  // not paused by the viewer: stays paused
-    EXPECT_TRUE(king::isPause);
+    EXPECT_TRUE(king::isPause());
 }
 
 TEST_F(flow, each_stage_shows_its_own_backdrop_unless_a_background_is_selected) {
@@ -278,10 +278,10 @@ TEST_F(flow, a_result_panels_buttons_are_a_break_before_the_next_level) {
             ads.breaks.clear();
             k()._selectLevel(2);
             king::delcareWin();
-            const int id = king::currentGlobalLevelID;
+            const int id = king::currentGlobalLevelID();
             (k().*c.press)();
             EXPECT_EQ(ads.breaks, (std::vector<std::string>{"result"}));
-            EXPECT_EQ(king::currentGlobalLevelID == id, ad)
+            EXPECT_EQ(king::currentGlobalLevelID() == id, ad)
                 << "with an ad the level waits for its close";
             if (ad) {
                 EXPECT_TRUE(king::isGameFinish()) << "the result panel stays under the ad";
@@ -342,7 +342,7 @@ TEST_F(flow, without_screens_the_flow_still_runs) {
     make_unit({5, -5}).kill();
     seconds(0.6);
     EXPECT_EQ(king::declaredResult(), true);
-    EXPECT_EQ(king::unlockedLevel, 2);
+    EXPECT_EQ(king::unlockedLevel(), 2);
 }
 
 TEST_F(flow, the_run_report_and_the_end_of_a_headless_level) {

@@ -59,7 +59,7 @@ TEST_F(geometry, world_to_canvas_puts_the_middle_of_the_view_at_the_centre) {
     EXPECT_NEAR(mid.y, 0, 1e-3);
     EXPECT_EQ(mid.z, 0);
     vec2 half = cam().half_extent();
-    vec2 size = game::data::canvas->size();
+    vec2 size = game::data::canvas()->size();
     vec3 corner = info::world_to_canvas(vec3{half.x, half.y, 0});
     EXPECT_NEAR(corner.x, size.x / 2, 1e-2);
     EXPECT_NEAR(corner.y, size.y / 2, 1e-2);
@@ -178,12 +178,12 @@ TEST_F(geometry, change_layer_reaches_every_descendant) {
 }
 
 TEST_F(geometry, the_registry_gathers_the_scene_when_created) {
-    EXPECT_EQ(game::data::world_transform.get(), scene->find("world"));
-    EXPECT_EQ(game::data::camera.get(), engine::camera::main());
-    EXPECT_TRUE(game::data::canvas);
-    EXPECT_EQ(game::info::out_any, engine::layers::from_name("out"));
-    EXPECT_EQ(game::info::out_not_self, engine::layers::from_name("out2"));
-    EXPECT_EQ(game::info::out_not_any, engine::layers::from_name("out3"));
+    EXPECT_EQ(game::data::world_transform().get(), scene->find("world"));
+    EXPECT_EQ(game::data::camera().get(), engine::camera::main());
+    EXPECT_TRUE(game::data::canvas());
+    EXPECT_EQ(game::info::out_any(), engine::layers::from_name("out"));
+    EXPECT_EQ(game::info::out_not_self(), engine::layers::from_name("out2"));
+    EXPECT_EQ(game::info::out_not_any(), engine::layers::from_name("out3"));
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ std::vector<guarded> guarded_paths(engine::scene& s) {
     engine::handle<test_form> shown(&status);
     return {
         {"the sound \"hit\" requested", [] { game::pool::use("hit"); },
-         [] { return game::sound_report::requested["hit"]; }},
+         [] { return game::sound_report::requested()["hit"]; }},
         {"screens: refresh", [] { test_screens::instance().refresh(game::screen::form_status); },
          [shown] { return shown->refreshes; }},
         {"the saved progress written",

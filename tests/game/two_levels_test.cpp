@@ -21,7 +21,7 @@ protected:
     json play_here(int level, ending end = ending::win) {
         json out = play_shipped_level(level, 0.8f, 7, [end](int frame) {
             if (end == ending::loss && frame == 60 * 6)
-                if (auto* guard = dynamic_cast<game::unit*>(king::currentGuard.get()))
+                if (auto* guard = dynamic_cast<game::unit*>(king::currentGuard().get()))
                     guard->kill();
         });
         game::static_state::reset_all();

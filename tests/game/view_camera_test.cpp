@@ -23,11 +23,11 @@ struct shaker_driver : engine::behaviour {
 class shaking : public ::testing::Test {
 protected:
     void SetUp() override {
-        CameraShocker::velocity = {};
-        CameraShocker::overTimeVelocity = {};
-        CameraShocker::o_switch = false;
-        CameraShocker::damp = 2;
-        CameraShocker::mult = 1;
+        CameraShocker::velocity() = {};
+        CameraShocker::overTimeVelocity() = {};
+        CameraShocker::o_switch() = false;
+        CameraShocker::damp() = 2;
+        CameraShocker::mult() = 1;
         cam_object.set_local_position(engine::vec3{5, 2, -10});
         cam = &cam_object.add_component<engine::camera>();
         cam->half_height = 15;
@@ -44,13 +44,13 @@ protected:
 TEST_F(shaking, without_kick_or_swing_the_camera_rests_at_its_origin) {
     s.create("king").add_component<shaker_driver>();
     for (int i = 0; i < 5; ++i) s.step(frame);
-    EXPECT_EQ(CameraShocker::o_origin, (engine::vec2{5, 2}));
+    EXPECT_EQ(CameraShocker::o_origin(), (engine::vec2{5, 2}));
     EXPECT_EQ(at(), (engine::vec3{5, 2, -10}));
 }
 
 TEST_F(shaking, a_kick_alternates_sides_and_dies_away_in_length_over_damp_seconds) {
     s.create("king").add_component<shaker_driver>();
-    CameraShocker::velocity = {3, 0};
+    CameraShocker::velocity() = {3, 0};
     s.step(frame);
     EXPECT_NEAR(at().x, 5 - 3, 1e-4);
     EXPECT_FLOAT_EQ(at().z, -10);
@@ -64,16 +64,16 @@ TEST_F(shaking, a_kick_alternates_sides_and_dies_away_in_length_over_damp_second
         previous = d;
     }
     for (int i = 80; i < 92; ++i) s.step(frame);
-    EXPECT_EQ(CameraShocker::velocity, (engine::vec2{0, 0})) << "gone after 1.5 s";
+    EXPECT_EQ(CameraShocker::velocity(), (engine::vec2{0, 0})) << "gone after 1.5 s";
     EXPECT_NEAR(at().x, 5, 1e-6);
 }
 
 TEST_F(shaking, two_callers_in_one_frame_advance_it_once) {
     s.create("king").add_component<shaker_driver>();
     s.create("data").add_component<shaker_driver>();
-    CameraShocker::velocity = {1, 0};
+    CameraShocker::velocity() = {1, 0};
     s.step(frame);
-    EXPECT_NEAR(CameraShocker::velocity.x, 1 - 2 * frame, 1e-5);
+    EXPECT_NEAR(CameraShocker::velocity().x, 1 - 2 * frame, 1e-5);
     EXPECT_NEAR(at().x, 4, 1e-4);
     s.step(frame);
     EXPECT_GT(at().x, 5) << "sides still alternate frame by frame";
@@ -81,30 +81,30 @@ TEST_F(shaking, two_callers_in_one_frame_advance_it_once) {
 
 TEST_F(shaking, a_negative_swing_is_cleared_and_a_positive_one_follows_the_sine) {
     s.create("king").add_component<shaker_driver>();
-    CameraShocker::overTimeVelocity = {-2, 0.5f};
-    CameraShocker::mult = 2;
+    CameraShocker::overTimeVelocity() = {-2, 0.5f};
+    CameraShocker::mult() = 2;
     s.step(frame);
-    EXPECT_EQ(CameraShocker::overTimeVelocity, (engine::vec2{0, 0.5f}));
+    EXPECT_EQ(CameraShocker::overTimeVelocity(), (engine::vec2{0, 0.5f}));
     double t = s.clock().now();
     double expected = 2 + 0.5 * 2 * std::sin(t * engine::pi * info::i().camerShockOverTimeFactor);
     EXPECT_NEAR(at().y, expected, 1e-4);
     EXPECT_NEAR(at().x, 5, 1e-6);
-    EXPECT_EQ(CameraShocker::overTimeVelocity, (engine::vec2{0, 0.5f})) << "a swing never decays";
+    EXPECT_EQ(CameraShocker::overTimeVelocity(), (engine::vec2{0, 0.5f})) << "a swing never decays";
 }
 
 TEST_F(shaking, the_kick_scales_with_mult_and_decays_at_damp) {
     s.create("king").add_component<shaker_driver>();
-    CameraShocker::velocity = {0, 2};
-    CameraShocker::mult = 0.5f;
-    CameraShocker::damp = 6;
+    CameraShocker::velocity() = {0, 2};
+    CameraShocker::mult() = 0.5f;
+    CameraShocker::damp() = 6;
     s.step(frame);
     EXPECT_NEAR(at().y, 2 - 1, 1e-4);
-    EXPECT_NEAR(CameraShocker::velocity.y, 2 - 6 * frame, 1e-5);
+    EXPECT_NEAR(CameraShocker::velocity().y, 2 - 6 * frame, 1e-5);
 }
 
 TEST_F(shaking, no_camera_no_movement) {
-    CameraShocker::camera.reset();
-    CameraShocker::velocity = {3, 0};
+    CameraShocker::camera().reset();
+    CameraShocker::velocity() = {3, 0};
     s.create("king").add_component<shaker_driver>();
     s.step(frame);
     EXPECT_EQ(at(), (engine::vec3{5, 2, -10}));
@@ -122,15 +122,15 @@ TEST_F(shaking, the_orthographic_setter_holds_the_half_height) {
 
 TEST_F(shaking, camera_control_shakes_around_where_the_camera_started) {
     auto& control = s.create("control").add_component<camera_control>();
-    CameraShocker::velocity = {1, 0};
+    CameraShocker::velocity() = {1, 0};
     s.step(frame);
     EXPECT_EQ(control.current, (engine::vec2{5, 2}));
     EXPECT_FLOAT_EQ(camera_control::fullHeight(), 15);
     EXPECT_NEAR(at().x, 4, 1e-4);
     s.step(frame);
     EXPECT_NEAR(at().x, 6 - 2 * frame, 1e-4);
-    CameraShocker::overTimeVelocity = {3, 3};
-    CameraShocker::velocity = {};
+    CameraShocker::overTimeVelocity() = {3, 3};
+    CameraShocker::velocity() = {};
     s.step(frame);
     EXPECT_EQ(at(), (engine::vec3{5, 2, -10})) << "it ignores the slow swing";
 }
@@ -147,7 +147,7 @@ TEST_F(shaking, camera_control_mini_centres_the_camera_then_follows_its_object) 
     EXPECT_FLOAT_EQ(cam->half_height, 15);
     EXPECT_EQ(mini.camera.get(), cam);
     EXPECT_EQ(at(), (engine::vec3{7, 1, -10})) << "by the end of the frame it follows its object";
-    CameraShocker::velocity = {0, 1};
+    CameraShocker::velocity() = {0, 1};
     s.step(frame);
     EXPECT_NEAR(at().y, 1 + 1, 1e-4);
 }

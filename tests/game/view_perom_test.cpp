@@ -11,10 +11,10 @@ namespace {
 class frame_rate : public ::testing::Test {
 protected:
     void SetUp() override {
-        perom::enable_fading = true;
-        perom::die_lasting_factor = 1;
-        perom::CrossFading_animations = true;
-        perom::enable_changeColorOverTime = true;
+        perom::enable_fading() = true;
+        perom::die_lasting_factor() = 1;
+        perom::CrossFading_animations() = true;
+        perom::enable_changeColorOverTime() = true;
     }
     // Frames at a steady rate for `seconds` of game time.
     void feed(perom& p, double fps, double seconds) {
@@ -38,25 +38,25 @@ TEST_F(frame_rate, the_switches_follow_a_steady_rate) {
     for (auto& c : cases) {
         perom p;
         feed(p, c.fps, 0.75);
-        EXPECT_EQ(perom::enable_fading, c.fading) << c.fps;
-        EXPECT_EQ(perom::CrossFading_animations, c.cross) << c.fps;
-        EXPECT_EQ(perom::enable_changeColorOverTime, c.colour) << c.fps;
-        EXPECT_NEAR(perom::die_lasting_factor, c.factor, 1e-4) << c.fps;
+        EXPECT_EQ(perom::enable_fading(), c.fading) << c.fps;
+        EXPECT_EQ(perom::CrossFading_animations(), c.cross) << c.fps;
+        EXPECT_EQ(perom::enable_changeColorOverTime(), c.colour) << c.fps;
+        EXPECT_NEAR(perom::die_lasting_factor(), c.factor, 1e-4) << c.fps;
     }
 }
 
 TEST_F(frame_rate, nothing_changes_during_the_first_half_second) {
     feed(monitor, 20, 0.45);
-    EXPECT_TRUE(perom::enable_fading);
-    EXPECT_FLOAT_EQ(perom::die_lasting_factor, 1);
+    EXPECT_TRUE(perom::enable_fading());
+    EXPECT_FLOAT_EQ(perom::die_lasting_factor(), 1);
 }
 
 TEST_F(frame_rate, each_window_starts_its_counts_afresh) {
     feed(monitor, 20, 1.0);
-    EXPECT_NEAR(perom::die_lasting_factor, 1 / 3.0f, 1e-4);
+    EXPECT_NEAR(perom::die_lasting_factor(), 1 / 3.0f, 1e-4);
     feed(monitor, 60, 0.7);
-    EXPECT_NEAR(perom::die_lasting_factor, 1.0f, 1e-4) << "the slow second is forgotten";
-    EXPECT_TRUE(perom::enable_fading);
+    EXPECT_NEAR(perom::die_lasting_factor(), 1.0f, 1e-4) << "the slow second is forgotten";
+    EXPECT_TRUE(perom::enable_fading());
 }
 
 TEST_F(frame_rate, paused_frames_are_not_measured) {
@@ -68,17 +68,17 @@ TEST_F(frame_rate, paused_frames_are_not_measured) {
     EXPECT_EQ(monitor.totalUpdated, frames);
     EXPECT_FLOAT_EQ(monitor.tm, elapsed);
     feed(monitor, 60, 0.5);
-    EXPECT_NEAR(perom::die_lasting_factor, 1.0f, 1e-4);
+    EXPECT_NEAR(perom::die_lasting_factor(), 1.0f, 1e-4);
 }
 
 TEST_F(frame_rate, the_monitor_measures_the_scene_frames_and_registers_itself) {
-    EXPECT_EQ(perom::local.get(), &monitor);
+    EXPECT_EQ(perom::local().get(), &monitor);
     for (int i = 0; i < 45; ++i) s.step(1 / 30.0);
-    EXPECT_NEAR(perom::die_lasting_factor, 0.5f, 1e-3);
-    EXPECT_FALSE(perom::enable_changeColorOverTime);
+    EXPECT_NEAR(perom::die_lasting_factor(), 0.5f, 1e-3);
+    EXPECT_FALSE(perom::enable_changeColorOverTime());
     s.clock().set_scale(0);
     for (int i = 0; i < 10; ++i) s.step(1 / 60.0);
-    EXPECT_NEAR(perom::die_lasting_factor, 0.5f, 1e-3) << "a paused game keeps the last values";
+    EXPECT_NEAR(perom::die_lasting_factor(), 0.5f, 1e-3) << "a paused game keeps the last values";
 }
 
 }  // namespace

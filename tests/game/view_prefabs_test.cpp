@@ -128,8 +128,8 @@ TEST_F(prefabs, each_stage_and_background_item_has_a_backdrop_that_fills_a_wide_
 TEST_F(prefabs, the_shaker_starts_from_the_camera_prefab) {
     engine::object& cam = place("prefabs/camera");
     CameraShocker::init();
-    EXPECT_EQ(CameraShocker::camera.get(), cam.get_component<engine::camera>());
-    EXPECT_EQ(CameraShocker::o_origin, cam.local_position().xy());
+    EXPECT_EQ(CameraShocker::camera().get(), cam.get_component<engine::camera>());
+    EXPECT_EQ(CameraShocker::o_origin(), cam.local_position().xy());
 }
 
 TEST_F(prefabs, the_canvas_holds_a_stretched_root_for_the_screens) {
@@ -147,10 +147,10 @@ TEST_F(prefabs, the_canvas_holds_a_stretched_root_for_the_screens) {
 }
 
 TEST_F(prefabs, the_pool_manager_takes_office_and_parks_itself) {
-    pool::manager_.reset();
+    pool::manager().reset();
     engine::object& m = place("prefabs/pool_manager");
     EXPECT_EQ(m.name(), "pool manager");
-    EXPECT_EQ(pool::manager_.get(), m.get_component<pool>());
+    EXPECT_EQ(pool::manager().get(), m.get_component<pool>());
     EXPECT_FALSE(m.active_self());
 }
 

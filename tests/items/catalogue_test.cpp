@@ -76,7 +76,7 @@ TEST_F(catalogue, status_by_unlock_level_selection_and_count) {
         it.unlock_at = r.unlock_at;
         it.selected = r.selected;
         it.currentCount = r.count;
-        king::unlockedLevel = r.unlocked;
+        king::unlockedLevel() = r.unlocked;
         EXPECT_EQ(it.status(), r.status) << r.unlock_at << " " << r.unlocked;
     }
 }

@@ -28,12 +28,12 @@ protected:
     }
     static game::itemType& item(const std::string& name) { return *catalogue_item(name); }
     static game::man& guard() {
-        auto* m = dynamic_cast<game::man*>(king::currentGuard.get());
+        auto* m = dynamic_cast<game::man*>(king::currentGuard().get());
         if (!m) throw std::runtime_error("no guard");
         return *m;
     }
     static game::castle& castle() {
-        auto* c = dynamic_cast<game::castle*>(king::currentCastle.get());
+        auto* c = dynamic_cast<game::castle*>(king::currentCastle().get());
         if (!c) throw std::runtime_error("no castle");
         return *c;
     }

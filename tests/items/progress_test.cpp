@@ -59,7 +59,7 @@ TEST_F(progress, a_first_start_writes_the_defaults_and_every_item_is_new) {
     EXPECT_EQ(std::string(game::prefKeys::unlockedLevel), "fakufeo");
     EXPECT_EQ(std::string(game::prefKeys::noAds), "iekov");
     EXPECT_EQ(king::gold(), 70);
-    EXPECT_EQ(king::unlockedLevel, 2);
+    EXPECT_EQ(king::unlockedLevel(), 2);
     for (const char* name : {"bow", "swordm"})
         for (const char* prefix : {"item_", "it_", "select_", "ni"})
             EXPECT_FALSE(store().has(std::string(prefix) + name)) << prefix << name;
@@ -72,7 +72,7 @@ TEST_F(progress, a_second_start_reads_what_the_first_stored) {
     store().set("iekov", 1);
     start();
     EXPECT_EQ(king::gold(), 321);
-    EXPECT_EQ(king::unlockedLevel, 3);
+    EXPECT_EQ(king::unlockedLevel(), 3);
     EXPECT_EQ(store().get("iekov"), 1);  // kept, and never used
     EXPECT_FALSE(king::noAds());
 }
@@ -82,7 +82,7 @@ TEST_F(progress, an_unlocked_level_out_of_range_is_clamped_in_memory_only) {
         store().set("fakufeo", stored);
         king::maxLevels() = 4;
         king::loadUnlockedLevel();
-        EXPECT_EQ(king::unlockedLevel, loaded) << stored;
+        EXPECT_EQ(king::unlockedLevel(), loaded) << stored;
         EXPECT_EQ(store().get("fakufeo"), stored);
     }
 }
@@ -93,13 +93,13 @@ TEST_F(progress, set_unlocked_level_refuses_what_is_outside_the_levels) {
     for (int bad : {0, -1, 5}) {
         int refreshes = status.refreshes;
         king::setUnlockedLevel(bad);
-        EXPECT_EQ(king::unlockedLevel, 1) << bad;
+        EXPECT_EQ(king::unlockedLevel(), 1) << bad;
         EXPECT_EQ(store().get("fakufeo"), 1);
         EXPECT_EQ(status.refreshes, refreshes) << bad;
     }
     int refreshes = status.refreshes;
     king::setUnlockedLevel(4);
-    EXPECT_EQ(king::unlockedLevel, 4);
+    EXPECT_EQ(king::unlockedLevel(), 4);
     EXPECT_EQ(store().get("fakufeo"), 4);
     EXPECT_EQ(status.refreshes, refreshes + 1);
 }
@@ -161,7 +161,7 @@ TEST_F(progress, leaderboard_values_that_arrive_later_replace_memory_only) {
     client.loads[1].second({{99}});
     client.loads[1].second({});  // no entries: nothing changes
     EXPECT_EQ(king::gold(), 500);
-    EXPECT_EQ(king::unlockedLevel, 4);  // clamped to the levels
+    EXPECT_EQ(king::unlockedLevel(), 4);  // clamped to the levels
     EXPECT_EQ(store().get("gaegoepipg"), 40);
     EXPECT_EQ(store().get("fakufeo"), 1);
     game::GameServicesPlatform::install(nullptr);

@@ -56,7 +56,7 @@ protected:
             items[it->name] = {{"count", it->currentCount},
                                {"selected", it->selected},
                                {"upgrade", it->currentUpgrade()}};
-        return {{"gold", king::gold()}, {"unlocked_level", king::unlockedLevel}, {"items", items}};
+        return {{"gold", king::gold()}, {"unlocked_level", king::unlockedLevel()}, {"items", items}};
     }
 
     fs::path data_, previous_root_;
@@ -95,7 +95,7 @@ TEST_F(restart, progress_made_in_one_process_is_what_the_next_one_finds) {
     }
     step(0.6);
     ASSERT_EQ(king::declaredResult(), true);
-    ASSERT_EQ(king::unlockedLevel, 2);
+    ASSERT_EQ(king::unlockedLevel(), 2);
 
     king::setGold(king::gold() + 1000);
     king::setItemUpg(item("bow"), 2);

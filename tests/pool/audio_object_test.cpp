@@ -80,9 +80,9 @@ TEST_F(pooled_sound, four_requests_in_one_frame_start_three_copies) {
         EXPECT_TRUE(got[k]->component->is_playing()) << k;
     }
     EXPECT_EQ(got[3], nullptr);
-    EXPECT_EQ(sound_report::requested["hit"], 4);
-    EXPECT_EQ(sound_report::played["hit"], 3);
-    EXPECT_EQ(sound_report::refused["hit"], 1);
+    EXPECT_EQ(sound_report::requested()["hit"], 4);
+    EXPECT_EQ(sound_report::played()["hit"], 3);
+    EXPECT_EQ(sound_report::refused()["hit"], 1);
 }
 
 TEST_F(pooled_sound, a_copy_goes_back_after_its_clip_at_its_pitch_times_the_play_length) {
@@ -112,7 +112,7 @@ TEST_F(pooled_sound, copies_are_reused_so_endless_bursts_never_grow_the_pool) {
         seconds(0.2);
         if (burst == 0) roots = s->roots().size();
     }
-    EXPECT_EQ(pool::sources[0]->embed.size(), 3u);
+    EXPECT_EQ(pool::sources()[0]->embed.size(), 3u);
     EXPECT_EQ(s->roots().size(), roots) << "copies handed back leave the scene root";
     pool_census census = pool_census::now();
     EXPECT_EQ(census.copies, 3);
@@ -125,7 +125,7 @@ TEST_F(pooled_sound, a_sound_without_a_clip_goes_back_in_the_frame_it_was_asked_
     audio_object* a = play("mute");
     ASSERT_NE(a, nullptr);
     EXPECT_FALSE(a->is_active);
-    EXPECT_EQ(sound_report::refused["mute"], 1);
+    EXPECT_EQ(sound_report::refused()["mute"], 1);
 }
 
 TEST_F(pooled_sound, sound_switched_off_plays_nothing_and_the_volume_scales_what_plays) {
@@ -134,7 +134,7 @@ TEST_F(pooled_sound, sound_switched_off_plays_nothing_and_the_volume_scales_what
     audio_object* a = play("hit");
     ASSERT_NE(a, nullptr);
     EXPECT_FALSE(a->is_active);
-    EXPECT_EQ(sound_report::played["hit"], 0);
+    EXPECT_EQ(sound_report::played()["hit"], 0);
 
     sound_settings::set_sound_on(true);
     sound_settings::set_sound_volume(50);
@@ -203,7 +203,7 @@ TEST_F(pooled_sound, the_music_follows_the_game_the_settings_the_pause_and_the_a
     EXPECT_TRUE(src->loop);
     EXPECT_FLOAT_EQ(src->volume, 0.5f * 0.7f);
 
-    king::isGame = true;
+    king::isGame() = true;
     s->step(1.0 / 60);
     EXPECT_EQ(src->clip.path, "sounds/battle");
 
@@ -212,10 +212,10 @@ TEST_F(pooled_sound, the_music_follows_the_game_the_settings_the_pause_and_the_a
     EXPECT_FLOAT_EQ(src->volume, 0.5f * 0.7f * m.duck_level);
     music::duck(false);
 
-    king::isPause = true;
+    king::isPause() = true;
     s->step(1.0 / 60);
     EXPECT_FLOAT_EQ(src->volume, 0);
-    king::isPause = false;
+    king::isPause() = false;
 
     sound_settings::set_music_on(false);
     s->step(1.0 / 60);

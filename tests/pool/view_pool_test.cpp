@@ -33,8 +33,8 @@ protected:
     }
 
     void SetUp() override {
-        pool::manager_.reset();
-        pool::sources.clear();
+        pool::manager().reset();
+        pool::sources().clear();
     }
 
     // The manager with its templates, woken the way a loaded scene wakes it.
@@ -54,11 +54,11 @@ protected:
 
 TEST_F(pooling, the_manager_lists_its_templates_in_order_and_switches_itself_off) {
     build_manager({"click1", "buy"}, "arrow_hit1");
-    ASSERT_EQ(pool::manager_.get(), manager->get_component<pool>());
-    ASSERT_EQ(pool::sources.size(), 3u);
-    EXPECT_EQ(pool::sources[0]->owner().name(), "click1");
-    EXPECT_EQ(pool::sources[1]->owner().name(), "buy");
-    EXPECT_EQ(pool::sources[2]->owner().name(), "arrow_hit1");
+    ASSERT_EQ(pool::manager().get(), manager->get_component<pool>());
+    ASSERT_EQ(pool::sources().size(), 3u);
+    EXPECT_EQ(pool::sources()[0]->owner().name(), "click1");
+    EXPECT_EQ(pool::sources()[1]->owner().name(), "buy");
+    EXPECT_EQ(pool::sources()[2]->owner().name(), "arrow_hit1");
     EXPECT_FALSE(manager->active_self());
 }
 
@@ -72,14 +72,14 @@ TEST_F(pooling, a_copy_is_handed_out_at_the_root_and_parked_under_the_manager) {
     EXPECT_EQ(a->owner().parent(), nullptr);
     EXPECT_TRUE(a->owner().active_in_hierarchy());
     EXPECT_TRUE(a->is_active);
-    EXPECT_EQ(a->source.get(), pool::sources[1].get());
+    EXPECT_EQ(a->source.get(), pool::sources()[1].get());
     EXPECT_EQ(copy->activations, 1);
     pool::remove(a);
     EXPECT_EQ(a->owner().parent(), manager);
     EXPECT_FALSE(a->owner().active_in_hierarchy());
     EXPECT_FALSE(a->is_active);
     EXPECT_EQ(copy->removals, 1);
-    EXPECT_EQ(pool::sources[1]->embed.size(), 1u);
+    EXPECT_EQ(pool::sources()[1]->embed.size(), 1u);
 }
 
 TEST_F(pooling, names_are_trimmed_but_otherwise_exact) {
@@ -117,7 +117,7 @@ TEST_F(pooling, a_limited_template_gives_nothing_once_every_copy_is_busy) {
     EXPECT_EQ(cap.count(engine::log_level::error), 0) << "a full template is not an error";
     pool::remove(b);
     EXPECT_EQ(pool::use("bomb attack"), b);
-    EXPECT_EQ(pool::sources[0]->embed.size(), 3u) << "copies are never made beyond the limit";
+    EXPECT_EQ(pool::sources()[0]->embed.size(), 3u) << "copies are never made beyond the limit";
 }
 
 TEST_F(pooling, copies_are_reused_oldest_first) {
@@ -131,7 +131,7 @@ TEST_F(pooling, copies_are_reused_oldest_first) {
     EXPECT_EQ(pool::use("click1"), a);
     EXPECT_EQ(pool::use("click1"), b);
     EXPECT_EQ(pool::use("click1"), c);
-    EXPECT_EQ(pool::sources[0]->embed.size(), 3u);
+    EXPECT_EQ(pool::sources()[0]->embed.size(), 3u);
 }
 
 TEST_F(pooling, use_before_any_manager_finds_nothing) {
@@ -148,7 +148,7 @@ TEST_F(pooling, a_copy_destroyed_elsewhere_no_longer_counts_against_the_limit) {
     s.destroy_now(a->owner());
     pool* d = pool::use("spear attack");
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(pool::sources[0]->embed.size(), 3u);
+    EXPECT_EQ(pool::sources()[0]->embed.size(), 3u);
 }
 
 TEST_F(pooling, a_template_of_an_unregistered_kind_gives_nothing_and_says_why) {

@@ -54,8 +54,8 @@ TEST_F(spell_strength, the_black_hole_wounds_hardest_at_its_centre_and_hardly_at
 TEST_F(spell_strength, the_black_hole_shakes_the_camera_by_its_factor_every_step_it_lives) {
     engine::camera* cam = engine::camera::main();
     ASSERT_NE(cam, nullptr);
-    ASSERT_EQ(CameraShocker::camera.get(), cam) << "the controller shakes the main camera";
-    const engine::vec2 rest = CameraShocker::o_origin;
+    ASSERT_EQ(CameraShocker::camera().get(), cam) << "the controller shakes the main camera";
+    const engine::vec2 rest = CameraShocker::o_origin();
     for (float factor : {0.2f, 0.5f}) {
         auto& b = spell<blackHole>({0, -4.5f});
         b.shockFactor = factor;

@@ -108,7 +108,7 @@ TEST_F(spells, a_second_poison_cloud_only_renews_the_poison) {
     steps(1);
     ASSERT_EQ(u.spellTriggers.size(), 1u);
     EXPECT_FLOAT_EQ(u.spellTriggers[0]->time, 3);
-    EXPECT_EQ(spell_record::triggers_renewed, 1);
+    EXPECT_EQ(spell_record::triggers_renewed(), 1);
     EXPECT_TRUE(outside.spellTriggers.empty()) << "outside the cloud";
     EXPECT_EQ(damage_taken(outside), 0);
 }
@@ -164,7 +164,7 @@ TEST_F(spells, lightning_goes_on_from_where_a_killed_unit_stood) {
     steps(4);
     ASSERT_TRUE(first.is_killed);
     EXPECT_EQ(struck(l), (std::vector<unit*>{&first, &second}));
-    EXPECT_EQ(spell_record::kills["light"], 1);
+    EXPECT_EQ(spell_record::kills()["light"], 1);
     scene->step(1.0 / 60);  // the chain is drawn to the dead unit's last place
     engine::lightning_bolt* bolt = l.hits[0].bolt.get();
     ASSERT_NE(bolt, nullptr);

@@ -47,7 +47,7 @@ TEST_F(triggers, a_second_trigger_of_a_name_only_hands_its_time_to_the_running_o
         EXPECT_FLOAT_EQ(first->time, second) << "even when shorter";
         EXPECT_EQ(u.coloringLayers.size(), 1u);
     }
-    EXPECT_EQ(spell_record::triggers_renewed, 2);
+    EXPECT_EQ(spell_record::triggers_renewed(), 2);
 }
 
 TEST_F(triggers, a_unit_without_fighting_numbers_cannot_be_frozen) {
@@ -57,7 +57,7 @@ TEST_F(triggers, a_unit_without_fighting_numbers_cannot_be_frozen) {
     EXPECT_TRUE(st->isCancel());
     EXPECT_TRUE(u.spellTriggers.empty());
     EXPECT_TRUE(u.coloringLayers.empty());
-    EXPECT_EQ(spell_record::triggers_cancelled, 1);
+    EXPECT_EQ(spell_record::triggers_cancelled(), 1);
 }
 
 TEST_F(triggers, a_freeze_stops_the_unit_thaws_it_linearly_and_keeps_the_last_factors) {
@@ -95,7 +95,7 @@ TEST_F(triggers, poison_deals_the_integral_of_its_time_and_keeps_its_full_colour
     steps(150);
     EXPECT_TRUE(u.spellTriggers.empty());
     EXPECT_NEAR(damage_taken(u), 4.5f, 0.1f);
-    EXPECT_NEAR(spell_record::damage["poison"], damage_taken(u), 1e-3);
+    EXPECT_NEAR(spell_record::damage()["poison"], damage_taken(u), 1e-3);
     EXPECT_TRUE(u.coloringLayers.empty());
 }
 
@@ -209,8 +209,8 @@ TEST_F(triggers, a_killed_units_triggers_stop_and_its_tint_stays) {
     poison_on(u, 3)->effect = 10;
     steps(20);
     ASSERT_TRUE(u.is_killed);
-    EXPECT_EQ(spell_record::kills["poison"], 1);
-    EXPECT_EQ(spell_record::spell_only_kills["poison"], 1);
+    EXPECT_EQ(spell_record::kills()["poison"], 1);
+    EXPECT_EQ(spell_record::spell_only_kills()["poison"], 1);
     auto left = u.spellTriggers;
     steps(200);
     EXPECT_EQ(u.spellTriggers, left);
@@ -219,7 +219,7 @@ TEST_F(triggers, a_killed_units_triggers_stop_and_its_tint_stays) {
 }
 
 TEST_F(triggers, with_colour_changes_off_the_fading_tint_is_computed_but_not_painted) {
-    perom::enable_changeColorOverTime = false;
+    perom::enable_changeColorOverTime() = false;
     auto& u = box_unit({0, -4});
     put<freezeSpell>(u, 1);
     steps(1);
@@ -227,7 +227,7 @@ TEST_F(triggers, with_colour_changes_off_the_fading_tint_is_computed_but_not_pai
     steps(20);
     EXPECT_EQ(body_colour(u), first);
     EXPECT_LT(u.coloringLayers[0].a, freeze_colour.a);
-    perom::enable_changeColorOverTime = true;
+    perom::enable_changeColorOverTime() = true;
 }
 
 }  // namespace

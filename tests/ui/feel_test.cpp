@@ -68,9 +68,9 @@ protected:
     // The first enemy on the field, waiting for it to come.
     unit& enemy() {
         for (int i = 0; i < 60 * 30; ++i) {
-            for (auto& h : data::units)
+            for (auto& h : data::units())
                 if (auto* u = dynamic_cast<unit*>(h.get());
-                    u && u != king::currentCastle.get() && u != king::currentGuard.get())
+                    u && u != king::currentCastle().get() && u != king::currentGuard().get())
                     return *u;
             step();
         }
@@ -131,7 +131,7 @@ TEST_F(feel_world, the_hand_shows_in_level_one_until_the_first_kill) {
 TEST_F(feel_world, the_hand_steps_aside_while_the_player_holds_a_nocked_arrow) {
     engine::object& hand = part("lesson/hand");
     play(1);
-    auto* b = dynamic_cast<bow*>(data::player_weabon.get());
+    auto* b = dynamic_cast<bow*>(data::player_weabon().get());
     ASSERT_NE(b, nullptr);
     for (int i = 0; i < 120 && b->loading_progress() < 1; ++i) step();
     ASSERT_TRUE(hand.active_in_hierarchy());
@@ -153,8 +153,8 @@ TEST_F(feel_world, the_hand_steps_aside_while_the_player_holds_a_nocked_arrow) {
 
 TEST_F(feel_world, the_built_in_player_reads_the_reload_off_the_bar_not_the_bow) {
     play(1);
-    auto* w = dynamic_cast<icontrol_weabon*>(data::player_weabon.get());
-    auto* i = dynamic_cast<iweabon*>(data::player_weabon.get());
+    auto* w = dynamic_cast<icontrol_weabon*>(data::player_weabon().get());
+    auto* i = dynamic_cast<iweabon*>(data::player_weabon().get());
     ASSERT_TRUE(w && i);
     EXPECT_TRUE(autoplay::reload_shown_ready(*world)) << "a fresh bow shows no bar";
     i->load();
@@ -182,7 +182,7 @@ TEST_F(feel_world, the_built_in_player_reads_the_reload_off_the_bar_not_the_bow)
 
 TEST_F(feel_world, the_guide_draws_where_the_arrow_will_fly) {
     play(1);
-    auto* b = dynamic_cast<bow*>(data::player_weabon.get());
+    auto* b = dynamic_cast<bow*>(data::player_weabon().get());
     ASSERT_NE(b, nullptr);
     lesson& l = the_lesson();
     struct aim {
@@ -257,7 +257,7 @@ TEST_F(feel_world, the_guide_is_on_by_itself_for_the_first_levels_unless_set) {
     }
     lesson::set_guide_setting(mode::off);
     play(1);
-    auto* b = dynamic_cast<bow*>(data::player_weabon.get());
+    auto* b = dynamic_cast<bow*>(data::player_weabon().get());
     ASSERT_NE(b, nullptr);
     b->load();
     for (int k = 0; k < 10; ++k) {
@@ -278,7 +278,7 @@ TEST_F(feel_world, a_kill_rises_its_gold_and_sounds_a_coin) {
     step();
     auto texts = shown_texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "+" + std::to_string(gold)), texts.end());
-    EXPECT_EQ(sound_report::requested["coin"], 1);
+    EXPECT_EQ(sound_report::requested()["coin"], 1);
     step(120);
     EXPECT_TRUE(shown_texts().empty()) << "risen and gone";
 }
@@ -386,7 +386,7 @@ TEST_F(feel_world, a_head_shot_that_decides_the_level_gives_way_to_victory) {
 
 TEST_F(feel_world, the_guards_fall_says_defeat) {
     play(1);
-    dynamic_cast<unit*>(king::currentGuard.get())->take_damage(1000);
+    dynamic_cast<unit*>(king::currentGuard().get())->take_damage(1000);
     step();
     EXPECT_TRUE(part("feedback/defeat").active_in_hierarchy());
     EXPECT_FALSE(part("lesson/hand").active_in_hierarchy()) << "no lesson once it is lost";
@@ -403,7 +403,7 @@ TEST_F(feel_world, the_status_bar_follows_the_castles_health) {
     play(1);
     EXPECT_TRUE(status->castleParent->active_self());
     EXPECT_FLOAT_EQ(status->castleFill->fill_amount, 1);
-    auto* c = dynamic_cast<unit*>(king::currentCastle.get());
+    auto* c = dynamic_cast<unit*>(king::currentCastle().get());
     c->take_damage(c->max_health * 0.4f);
     step();
     EXPECT_NEAR(status->castleFill->fill_amount, 0.6f, 1e-4);

@@ -53,7 +53,7 @@ TEST_F(market, lists_the_sellable_items_cheapest_unlock_first_and_the_coming_one
 TEST_F(market, tiles_show_each_status) {
     king::local() = {};
     start_market();
-    king::unlockedLevel = 1;
+    king::unlockedLevel() = 1;
     king::local()->_store();
     struct row {
         const char* item;
@@ -136,7 +136,7 @@ TEST_F(market, buying_with_exactly_enough_gold_owns_and_selects_the_weapon) {
 
 TEST_F(market, buying_a_castle_does_not_select_it) {
     start_market();
-    king::unlockedLevel = 3;
+    king::unlockedLevel() = 3;
     king::gold() = 1000;
     open_buy("stone");
     king::local()->_confirmPurchase();
@@ -147,7 +147,7 @@ TEST_F(market, buying_a_castle_does_not_select_it) {
 
 TEST_F(market, the_select_button_equips_an_owned_item) {
     start_market();
-    king::unlockedLevel = 3;
+    king::unlockedLevel() = 3;
     king::setItemCount(*item("stone"), 1);
     king::local()->_store();
     tile("stone").selectButton->click();
@@ -211,7 +211,7 @@ TEST_F(market, closing_it_during_a_level_goes_back_to_the_level) {
     start_market();
     // In a level: the menu closed for good, as a level start closes it.
     game::services::screens().close_window(false);
-    king::isGame = true;
+    king::isGame() = true;
     king::local()->_store();
     king::local()->_closeWindow();
     EXPECT_FALSE(market_form().shown());
@@ -220,7 +220,7 @@ TEST_F(market, closing_it_during_a_level_goes_back_to_the_level) {
 
 TEST_F(market, the_enemy_screen_lists_the_coming_kinds_first_then_latest_first) {
     start_market(true);
-    king::unlockedLevel = 3;
+    king::unlockedLevel() = 3;
     king::local()->_enemies();
     std::vector<std::string> names;
     for (auto& it : game::form_enemy::enemies()) names.push_back(it->name);
@@ -243,16 +243,16 @@ TEST_F(market, a_new_enemy_kind_is_announced_once_per_installation) {
     ASSERT_TRUE(walker->isNew);
     king::showNewUnit(walker.get());
     auto* viewer = game::form::getForm<game::form_viewer>();
-    EXPECT_TRUE(king::isPause);
+    EXPECT_TRUE(king::isPause());
     EXPECT_TRUE(viewer->shown());
     EXPECT_EQ(viewer->currentItem, walker);
     EXPECT_TRUE(store().has("niwalker"));
     king::local()->_okEnemy();
-    EXPECT_FALSE(king::isPause) << "the announcement's pause ends with its OK";
+    EXPECT_FALSE(king::isPause()) << "the announcement's pause ends with its OK";
     EXPECT_FALSE(viewer->shown());
 
     king::showNewUnit(walker.get());
-    EXPECT_FALSE(king::isPause) << "a kind is announced once";
+    EXPECT_FALSE(king::isPause()) << "a kind is announced once";
     king::showNewUnit(item("plain").get());
     king::showNewUnit(nullptr);
     EXPECT_FALSE(viewer->shown()) << "only enemy kinds are announced";

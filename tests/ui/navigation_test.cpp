@@ -122,13 +122,13 @@ protected:
 
     void open_level_paused() {
         press("form_main/play");
-        ASSERT_TRUE(king::isGame);
+        ASSERT_TRUE(king::isGame());
         // A new store meets its first enemy kind at once: its card is read and closed first.
         for (int k = 0; k < 180 && !ui("form_viewer")->active_in_hierarchy(); ++k) step();
         if (ui("form_viewer")->active_in_hierarchy()) press("form_viewer/ok");
-        ASSERT_FALSE(king::isPause);
+        ASSERT_FALSE(king::isPause());
         press("form_status/pause/button");
-        ASSERT_TRUE(king::isPause);
+        ASSERT_TRUE(king::isPause());
     }
 };
 
@@ -162,7 +162,7 @@ TEST_F(navigation,
     EXPECT_FALSE(main_shown());
     EXPECT_TRUE(ui("form_status/paused")->active_in_hierarchy());
     press("form_status/paused/panel/resume");
-    EXPECT_FALSE(king::isPause);
+    EXPECT_FALSE(king::isPause());
     seconds(3);
     EXPECT_FALSE(main_shown()) << "the battle runs without the menu over it";
     EXPECT_EQ(king::currentLevel(), level);
@@ -266,7 +266,7 @@ TEST_F(navigation, every_screen_and_box_closes_back_to_the_one_that_opened_it) {
           {"form_status/paused/panel/settings", "", "form_settings"},
           {"back", "", ""}}},
     };
-    king::unlockedLevel = 10;  // cards to buy and enemies to look at
+    king::unlockedLevel() = 10;  // cards to buy and enemies to look at
     king::setGold(0);
     for (const way& w : ways) {
         SCOPED_TRACE(w.name);
@@ -280,15 +280,15 @@ TEST_F(navigation, every_screen_and_box_closes_back_to_the_one_that_opened_it) {
             EXPECT_EQ(name_of(form::window()), m.window);
             EXPECT_EQ(name_of(form::currentBox()), m.box);
             EXPECT_EQ(main_shown(), m.window == "form_main");
-            EXPECT_EQ(king::isGame, w.in_level);
-            EXPECT_EQ(king::isPause, w.in_level) << "a level stays paused under it all";
+            EXPECT_EQ(king::isGame(), w.in_level);
+            EXPECT_EQ(king::isPause(), w.in_level) << "a level stays paused under it all";
         }
         if (w.in_level) {
             EXPECT_TRUE(ui("form_status/paused")->active_in_hierarchy());
             press("form_status/paused/panel/resume");
             seconds(1);
             EXPECT_FALSE(main_shown());
-            EXPECT_FALSE(king::isPause);
+            EXPECT_FALSE(king::isPause());
         }
     }
 }
@@ -345,7 +345,7 @@ TEST_F(navigation, the_arrows_at_the_ends_of_a_list_page_it) {
 }
 
 TEST_F(navigation, a_tap_on_what_is_locked_says_what_opens_it) {
-    king::unlockedLevel = 2;
+    king::unlockedLevel() = 2;
     struct locked_case {
         const char* name;
         std::vector<std::string> way;
@@ -410,7 +410,7 @@ TEST_F(navigation, a_tap_on_what_is_locked_says_what_opens_it) {
     }
     // Once open, the tap opens it again and says nothing.
     press("form_main/levels");
-    king::unlockedLevel = 5;
+    king::unlockedLevel() = 5;
     form::getForm<form_levels>()->refresh();
     seconds(4);
     tap(form::getForm<form_levels>()->levels[4].button->owner());
@@ -486,7 +486,7 @@ TEST_F(interstitials, a_due_one_waits_out_every_box_the_market_and_a_pause_howev
         {"the settings in a pause", true, {"form_status/paused/panel/settings"}},
         {"the market in a pause", true, {"form_status/market"}},
     };
-    king::unlockedLevel = 10;
+    king::unlockedLevel() = 10;
     for (const wait_case& c : cases) {
         SCOPED_TRACE(c.name);
         to_menu();
@@ -532,14 +532,14 @@ TEST_F(interstitials, a_due_one_shows_between_a_result_button_and_the_next_level
         else
             king::delcareLose();
         due();
-        const int try_id = king::currentGlobalLevelID;
+        const int try_id = king::currentGlobalLevelID();
         press(c.button);
         EXPECT_TRUE(ad_up()) << "the button's answer is the ad";
-        EXPECT_EQ(king::currentGlobalLevelID, try_id) << "the next level waits for it";
+        EXPECT_EQ(king::currentGlobalLevelID(), try_id) << "the next level waits for it";
         seconds(0.5);
         EXPECT_TRUE(king::isGameFinish());
         close_ad();
-        EXPECT_NE(king::currentGlobalLevelID, try_id);
+        EXPECT_NE(king::currentGlobalLevelID(), try_id);
         EXPECT_EQ(king::currentLevel(), c.level_after);
         EXPECT_FALSE(king::isGameFinish());
         ASSERT_EQ(ad_report::interstitials().size(), std::size_t(&c - cases + 1));

@@ -90,7 +90,7 @@ TEST_F(screens, menu_buttons_reach_the_controller_and_the_level_list_starts_a_le
     ASSERT_FALSE(levels->levels.empty());
     tap(levels->levels[0].button->owner());
     EXPECT_EQ(king::currentLevel(), 1);
-    EXPECT_TRUE(king::isGame);
+    EXPECT_TRUE(king::isGame());
     EXPECT_FALSE(screen("form_levels").active_in_hierarchy());
     EXPECT_FALSE(screen("form_main").active_in_hierarchy()) << "a level shows no menu";
     form_status* status = form::getForm<form_status>();
@@ -101,7 +101,7 @@ TEST_F(screens, menu_buttons_reach_the_controller_and_the_level_list_starts_a_le
 }
 
 TEST_F(screens, the_level_list_locks_levels_beyond_the_unlocked_one_and_pages_three_stages) {
-    king::unlockedLevel = 2;
+    king::unlockedLevel() = 2;
     king::local()->_levels();
     auto* levels = form::getForm<form_levels>();
     int count = engine::assets::count("lvls");
@@ -154,7 +154,7 @@ TEST_F(played_screens, a_won_level_shows_the_most_stars_it_was_won_with_on_the_l
     for (const auto& c : wins) {
         king::playLevel(c.level);
         step();
-        auto* castle = dynamic_cast<unit*>(king::currentCastle.get());
+        auto* castle = dynamic_cast<unit*>(king::currentCastle().get());
         ASSERT_NE(castle, nullptr);
         if (c.castle_lost > 0) castle->take_damage(castle->max_health * c.castle_lost);
         king::totalShootedArrows() = 10;
@@ -181,7 +181,7 @@ TEST_F(played_screens, a_won_level_shows_the_most_stars_it_was_won_with_on_the_l
 }
 
 TEST_F(screens, each_stage_page_shows_its_own_levels_whole) {
-    king::unlockedLevel = engine::assets::count("lvls");
+    king::unlockedLevel() = engine::assets::count("lvls");
     king::local()->_levels();
     auto* levels = form::getForm<form_levels>();
     int count = static_cast<int>(levels->levels.size());
@@ -262,13 +262,13 @@ TEST_F(screens, a_focus_loss_shows_the_pause_state_and_the_pause_button_resumes)
     form_status* status = form::getForm<form_status>();
     world->set_focus(false);
     step();
-    EXPECT_TRUE(king::isPause);
+    EXPECT_TRUE(king::isPause());
     EXPECT_TRUE(status->quit->active_self());
     EXPECT_TRUE(status->market->active_self()) << "the shop is open while paused";
     EXPECT_TRUE(status->pausedPanel->active_self());
     EXPECT_EQ(status->pauseImage->picture, info::i().unpauseSprite);
     tap(*screen("form_status").find_child("pause")->child(0));
-    EXPECT_FALSE(king::isPause);
+    EXPECT_FALSE(king::isPause());
     EXPECT_EQ(engine::time::scale(), 1.0);
     EXPECT_FALSE(status->quit->active_self());
     EXPECT_FALSE(status->market->active_self());
@@ -314,7 +314,7 @@ TEST_F(screens, the_win_panel_shows_gold_stars_and_hides_next_on_the_last_level)
     EXPECT_FALSE(win->nextButton->active_self()) << "no next after the last level";
 
     // Stars shown are the count written, labelled from the level's flags.
-    king::currentCastle = {};
+    king::currentCastle() = {};
     win->write("stars", 2);
     EXPECT_TRUE(win->starsTexts[1]->owner().parent()->active_self());
     EXPECT_FALSE(win->starsTexts[2]->owner().parent()->active_self());
@@ -497,7 +497,7 @@ TEST_F(screens, the_back_key_closes_the_top_box_or_window_and_pauses_a_level) {
     // The main menu keeps the key.
     back();
     EXPECT_TRUE(shown("form_main"));
-    EXPECT_FALSE(king::isGame);
+    EXPECT_FALSE(king::isGame());
 
     // The settings box has no marked button: it just closes.
     tap(*screen("form_main").find_child("settings"));
@@ -559,15 +559,15 @@ TEST_F(screens, the_back_key_closes_the_top_box_or_window_and_pauses_a_level) {
     king::playLevel(1);
     step();
     back();
-    EXPECT_TRUE(king::isPause);
+    EXPECT_TRUE(king::isPause());
     EXPECT_TRUE(shown("form_status/paused"));
     king::local()->_store();
     step();
     back();
-    EXPECT_TRUE(king::isPause) << "out of the market, back to the pause";
+    EXPECT_TRUE(king::isPause()) << "out of the market, back to the pause";
     EXPECT_FALSE(shown("form_main"));
     back();
-    EXPECT_FALSE(king::isPause);
+    EXPECT_FALSE(king::isPause());
     EXPECT_EQ(engine::time::get().scale(), 1);
 }
 
@@ -675,12 +675,12 @@ TEST_F(screens, the_pause_panel_opens_the_settings_and_stays_paused_under_them) 
     engine::object& box = screen("form_settings");
     ASSERT_TRUE(box.active_in_hierarchy());
     step(30);
-    EXPECT_TRUE(king::isPause);
+    EXPECT_TRUE(king::isPause());
     EXPECT_EQ(engine::time::scale(), 0.0);
     tap(*box.find("panel/close"));
     step();
     EXPECT_FALSE(box.active_in_hierarchy());
-    EXPECT_TRUE(king::isPause) << "back to the pause, not to the battle";
+    EXPECT_TRUE(king::isPause()) << "back to the pause, not to the battle";
     EXPECT_TRUE(screen("form_status").find("paused")->active_in_hierarchy());
 }
 
@@ -712,11 +712,11 @@ TEST_F(screens, the_settings_button_opens_the_sound_settings_which_save_each_tap
 // The frame-rate monitor lives in the main scene, so the quality switches follow the device.
 TEST_F(screens, the_main_scene_turns_the_quality_switches_down_on_a_slow_device_and_up_again) {
     for (int i = 0; i < 45; ++i) world->step(1.0 / 30);
-    EXPECT_FALSE(perom::enable_fading);
-    EXPECT_NEAR(perom::die_lasting_factor, 0.5f, 0.02f);
+    EXPECT_FALSE(perom::enable_fading());
+    EXPECT_NEAR(perom::die_lasting_factor(), 0.5f, 0.02f);
     seconds(2.5);
-    EXPECT_TRUE(perom::enable_fading);
-    EXPECT_NEAR(perom::die_lasting_factor, 1.0f, 0.02f);
+    EXPECT_TRUE(perom::enable_fading());
+    EXPECT_NEAR(perom::die_lasting_factor(), 1.0f, 0.02f);
 }
 
 }  // namespace

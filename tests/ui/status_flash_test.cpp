@@ -13,7 +13,7 @@ TEST_F(status_flash, the_gold_flash_ends_while_the_game_is_paused) {
     king::playLevel(1);
     step();
     king::local()->_pause();
-    ASSERT_TRUE(king::isPause);
+    ASSERT_TRUE(king::isPause());
     ASSERT_EQ(engine::time::scale(), 0);
     form_status* status = form::getForm<form_status>();
     ASSERT_NE(status, nullptr);
@@ -25,7 +25,7 @@ TEST_F(status_flash, the_gold_flash_ends_while_the_game_is_paused) {
     seconds(form_status::flash_seconds + 0.2);
     EXPECT_FALSE(status->flashing);
     EXPECT_EQ(gold.color, engine::color::white());
-    EXPECT_TRUE(king::isPause) << "still paused";
+    EXPECT_TRUE(king::isPause()) << "still paused";
 }
 
 }  // namespace

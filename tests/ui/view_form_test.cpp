@@ -146,7 +146,7 @@ TEST_F(forms, over_a_level_a_closed_window_brings_back_nothing_and_never_the_mai
     // A level starts: the menu goes for good, with all it covered.
     form::forceDontShowMain() = true;
     m.hide();
-    battle::isGame = true;
+    battle::isGame() = true;
     y.show();  // the pause's shop
     x.show();  // and the enemy list from it
     x.hide();
@@ -154,7 +154,7 @@ TEST_F(forms, over_a_level_a_closed_window_brings_back_nothing_and_never_the_mai
     y.hide();
     EXPECT_EQ(form::window().get(), nullptr) << "the level is under it";
     EXPECT_FALSE(m.shown());
-    battle::isGame = false;
+    battle::isGame() = false;
 }
 
 TEST_F(forms, a_box_over_a_box_covers_it_and_a_window_closes_both) {

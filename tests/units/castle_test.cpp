@@ -118,9 +118,9 @@ TEST_F(castle_death, the_castle_falls_kills_the_guard_once_and_the_level_is_lost
     ground(0);
     castle& c = spawn_unit<castle>("units/castle", {0, 0});
     man& guard = spawn_unit<man>("units/guard", engine::vec2{c.player_spawn_point().xy()});
-    king::currentCastle = &c;
-    king::currentGuard = &guard;
-    data::player = &guard;
+    king::currentCastle() = &c;
+    king::currentGuard() = &guard;
+    data::player() = &guard;
     int guard_deaths = 0;
     guard.on_killed.subscribe([&] { ++guard_deaths; });
     run(0.1);
@@ -132,7 +132,7 @@ TEST_F(castle_death, the_castle_falls_kills_the_guard_once_and_the_level_is_lost
     EXPECT_EQ(guard_deaths, 1);
     EXPECT_FLOAT_EQ(king::toDeclare(), 0.5f);
     EXPECT_EQ(king::declareValue(), std::optional<bool>(false));
-    EXPECT_EQ(CameraShocker::velocity, c.kill_shock);
+    EXPECT_EQ(CameraShocker::velocity(), c.kill_shock);
     EXPECT_GT(guard.body_rigidbody()->velocity().y, 5) << "thrown into the air";
     for (auto& b : c.bricks) {
         EXPECT_TRUE(b->m_leaved) << b->owner().name();
@@ -142,7 +142,7 @@ TEST_F(castle_death, the_castle_falls_kills_the_guard_once_and_the_level_is_lost
     }
     c.kill();
     EXPECT_EQ(guard_deaths, 1);
-    EXPECT_EQ(CameraShocker::velocity, c.kill_shock) << "shaken once";
+    EXPECT_EQ(CameraShocker::velocity(), c.kill_shock) << "shaken once";
 }
 
 TEST_F(castle_death, every_part_of_a_fallen_castle_comes_to_rest_above_the_ground) {
@@ -172,7 +172,7 @@ TEST_F(castle_death, every_part_of_a_fallen_castle_comes_to_rest_above_the_groun
 TEST_F(castle_death, a_castle_falling_after_its_guard_leaves_the_body_alone) {
     castle& c = spawn_unit<castle>("units/castle_stone");
     man& guard = spawn_unit<man>("units/guard", engine::vec2{c.player_spawn_point().xy()});
-    king::currentGuard = &guard;
+    king::currentGuard() = &guard;
     run(0.1);
     int deaths = 0;
     guard.on_killed.subscribe([&] { ++deaths; });
@@ -188,7 +188,7 @@ TEST_F(castle_death, the_castle_death_is_no_kill_for_the_player) {
     king::currentLevelMaxEnemys() = 1;
     castle& c = spawn_unit<castle>("units/castle");
     c.owner().add_component<gain>();
-    king::currentCastle = &c;
+    king::currentCastle() = &c;
     run(0.1);
     c.kill();
     EXPECT_EQ(king::currentKilled(), 0);

@@ -25,7 +25,7 @@ TEST_F(enemy_controller_test, attacks_on_the_rhythm_of_first_delay_wind_up_and_r
     };
     for (row r : {row{1, 1.3, 1.7}, row{0.5, 2.6, 3.4}}) {
         SCOPED_TRACE(r.reload_factor);
-        data::units.clear();
+        data::units().clear();
         auto& t = target_at(0);
         enemy e = enemy_at(t, 0.01f);
         (*e.u)[unit_prop::reload] = r.reload_factor;
@@ -174,7 +174,7 @@ TEST_F(enemy_controller_test, a_dead_target_makes_the_unit_walk_on_in_the_same_s
 TEST_F(enemy_controller_test, without_a_target_it_walks) {
     enemy e = enemy_at(target_at(0), 1);
     e.w->target.reset();
-    king::currentCastle.reset();
+    king::currentCastle().reset();
     float x = e.u->owner().position().x;
     steps(10);
     EXPECT_LT(e.u->owner().position().x, x);

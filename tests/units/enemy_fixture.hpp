@@ -40,7 +40,7 @@ public:
 class enemy_fixture : public unit_fixture {
 protected:
     enemy_fixture() { game::register_enemy_components(); }
-    ~enemy_fixture() override { king::currentCastle.reset(); }
+    ~enemy_fixture() override { king::currentCastle().reset(); }
 
     // A target standing with its box centred on x.
     unit_with_props& target_at(float x) {
@@ -48,7 +48,7 @@ protected:
         t.bounds_header = "stickman";
         t.local_bounds(bounds{{0, 1.6f, 0}, {0.5f, 1.6f, 0}});
         t.owner().set_position(engine::vec2{x, 0});
-        king::currentCastle = engine::handle<unit_contract>(&t);
+        king::currentCastle() = engine::handle<unit_contract>(&t);
         return t;
     }
 

@@ -110,9 +110,9 @@ TEST_F(enemy_kinds, the_catalogue_pays_each_kind_its_kill_gold) {
 TEST_F(enemy_kinds, real_kinds_walk_to_the_castle_stop_in_range_and_hurt_it) {
     for (const char* name : {"axeman", "swordm_long", "giant_clup", "archer", "spearm"}) {
         SCOPED_TRACE(name);
-        data::units.clear();
+        data::units().clear();
         auto& c = spawn_unit<castle>("units/castle", {-8, 0});
-        king::currentCastle = engine::handle<unit_contract>(&c);
+        king::currentCastle() = engine::handle<unit_contract>(&c);
         auto& u = spawn_unit<man>(std::string("units/") + name, {22, 0});
         float h = c.current_health;
         for (int i = 0; i < 3000 && u.life_state.rfind("rt", 0) != 0; ++i) steps(1);
@@ -163,7 +163,7 @@ namespace {
 
 TEST_F(enemy_kinds, a_jumpers_leap_plays_out_while_it_walks_on) {
     auto& c = spawn_unit<castle>("units/castle", {-8, 0});
-    king::currentCastle = engine::handle<unit_contract>(&c);
+    king::currentCastle() = engine::handle<unit_contract>(&c);
     auto& u = spawn_unit<man>("units/archer_mini", {40, 0});
     auto* anim = u.owner().get_component<engine::clip_animation>();
     ASSERT_NE(anim, nullptr);

@@ -80,7 +80,7 @@ TEST_F(man_death, the_guard_drops_its_aiming_pose_before_it_falls) {
     engine::vec3 rest = EXTENSIONS::getLocalComplex(*m.arm2());
     m.arm2()->set_local_rotation(120);
     m.head()->set_local_rotation(30);
-    data::player = &m;
+    data::player() = &m;
     m.kill();
     EXPECT_FLOAT_EQ(m.arm2()->local_rotation(), rest.z);
     EXPECT_FLOAT_EQ(m.head()->local_rotation(), m.originComplexes[0].z);

@@ -83,8 +83,8 @@ TEST_F(man_fading, a_placed_fader_follows_the_frame_rate_switches) {
         double gone_after;
     } rows[] = {{true, 1, 2}, {true, 0.5f, 1}, {false, 1, 0}};
     for (const row& r : rows) {
-        perom::enable_fading = r.enable;
-        perom::die_lasting_factor = r.factor;
+        perom::enable_fading() = r.enable;
+        perom::die_lasting_factor() = r.factor;
         wreck w = make_wreck(s);
         engine::handle<engine::object> h(w.root);
         engine::object& watcher = s.create("watcher");

@@ -95,7 +95,7 @@ TEST_F(siege, a_destroyed_ram_falls_apart_into_loose_parts_that_fade) {
         if (!rb) continue;
         EXPECT_TRUE(rb->is_dynamic());
         EXPECT_EQ(r.parts[i]->parent(), &r.owner());
-        EXPECT_EQ(r.parts[i]->layer(), info::out_not_self);
+        EXPECT_EQ(r.parts[i]->layer(), info::out_not_self());
         EXPECT_TRUE(r.parts[i]->get_component_in_children<engine::collider>(true)->enabled());
     }
     EXPECT_NE(r.owner().get_component<fading>(), nullptr);
@@ -181,7 +181,7 @@ TEST_F(siege, a_destroyed_catapult_falls_apart_into_loose_parts_that_fade) {
 TEST_F(siege, the_catapult_throws_only_while_its_worker_stands_at_it) {
     // Far enough that the machine walks before it is in range, as from the spawner.
     unit& castle = block({-30, -5});
-    king::currentCastle = engine::handle<unit_contract>(&castle);
+    king::currentCastle() = engine::handle<unit_contract>(&castle);
     for (bool worker_dies : {false, true}) {
         counted_sound::plays().clear();
         catapult& c = machine<catapult>("units/catapult", {0, -5});
@@ -209,12 +209,12 @@ TEST_F(siege, the_catapult_throws_only_while_its_worker_stands_at_it) {
         if (worker_left) engine::destroy(*worker_left);
         frames(1);
     }
-    king::currentCastle.reset();
+    king::currentCastle().reset();
 }
 
 TEST_F(siege, an_abandoned_catapult_rolls_into_view_without_throwing_and_stands_there) {
     unit& castle = block({-30, -5});
-    king::currentCastle = engine::handle<unit_contract>(&castle);
+    king::currentCastle() = engine::handle<unit_contract>(&castle);
     const float view_right = info::world_rect().max().x;
     // Its worker dies, or walks off the other way and never gets to it.
     for (bool worker_dies : {true, false}) {
@@ -247,7 +247,7 @@ TEST_F(siege, an_abandoned_catapult_rolls_into_view_without_throwing_and_stands_
         if (worker_left) engine::destroy(*worker_left);
         frames(1);
     }
-    king::currentCastle.reset();
+    king::currentCastle().reset();
 }
 
 class shields : public siege {
@@ -287,7 +287,7 @@ TEST_F(shields, a_shield_takes_the_arrows_for_its_carrier_until_it_breaks) {
     for (int k = 0; k < static_cast<int>(shield_health); ++k) shoot(*s->colliders[0]);
     EXPECT_TRUE(s->is_killed);
     EXPECT_NEAR(m->current_health, 1, 1e-4);
-    for (auto& h : s->colliders) EXPECT_EQ(h->owner().layer(), info::out_not_self);
+    for (auto& h : s->colliders) EXPECT_EQ(h->owner().layer(), info::out_not_self());
     EXPECT_EQ(s->owner().parent(), nullptr);
     shoot(*m->body()->get_component_in_children<engine::collider>());
     EXPECT_LT(m->current_health, 1);

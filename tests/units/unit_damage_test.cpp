@@ -147,19 +147,19 @@ TEST_F(unit_damage, death_plays_one_of_its_kill_sounds_through_the_pool) {
     auto& u = make_unit<unit>("u");
     u.kill_audio = {"unit dies"};
     u.kill();
-    ASSERT_EQ(pool::sources.size(), 1u);
-    ASSERT_EQ(pool::sources[0]->embed.size(), 1u);
-    EXPECT_TRUE(pool::sources[0]->embed[0]->is_active);
+    ASSERT_EQ(pool::sources().size(), 1u);
+    ASSERT_EQ(pool::sources()[0]->embed.size(), 1u);
+    EXPECT_TRUE(pool::sources()[0]->embed[0]->is_active);
 }
 
 TEST_F(unit_damage, a_destroyed_unit_leaves_the_registry_even_while_the_level_is_cleared) {
     auto& a = make_unit<unit>("a");
     auto& b = make_unit<unit>("b");
-    king::isRemoveAllGameos = true;
+    king::isRemoveAllGameos() = true;
     s.destroy(a.owner());
     run(1.0 / 60);
-    king::isRemoveAllGameos = false;
-    EXPECT_EQ(data::units.size(), 1u);
+    king::isRemoveAllGameos() = false;
+    EXPECT_EQ(data::units().size(), 1u);
     EXPECT_TRUE(listed(&b));
 }
 

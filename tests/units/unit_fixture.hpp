@@ -118,7 +118,7 @@ protected:
     }
 
     static bool listed(const unit_contract* u) {
-        for (auto& h : data::units)
+        for (auto& h : data::units())
             if (h.get() == u) return true;
         return false;
     }

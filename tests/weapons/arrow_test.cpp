@@ -133,7 +133,7 @@ TEST_F(arrows, where_it_strikes_decides_the_damage) {
         {"head/shape", true, 1, false},
     };
     for (const row& r : rows) {
-        king::currentLevelStatics = {};
+        king::currentLevelStatics() = {};
         unit& u = target({3, 0}, {r.collider});
         if (r.custom_half)
             u.owner().find(r.collider)->add_component<custom_damage_factor>().factor = 0.5f;
@@ -167,7 +167,7 @@ TEST_F(arrows, a_custom_factor_leaves_the_head_shot_flag_alone_and_a_body_hit_cl
 }
 
 TEST_F(arrows, an_enemy_arrow_wounds_but_changes_no_player_statistics) {
-    king::currentLevelStatics = {};
+    king::currentLevelStatics() = {};
     unit& u = target({3, 0}, {"head/shape"});
     touch(make_arrow("", engine::physics_layers::enemy_projectile), collider_at(u, "head/shape"));
     EXPECT_NEAR(damage_taken(u), 4, 1e-4);
@@ -438,7 +438,7 @@ TEST_F(arrows, the_fan_turn_eases_onto_its_angle_in_half_a_second) {
 
 TEST_F(arrows, a_stuck_arrow_goes_after_five_seconds_scaled_by_the_frame_rate_factor) {
     for (float factor : {1.0f, 0.5f}) {
-        perom::die_lasting_factor = factor;
+        perom::die_lasting_factor() = factor;
         arrow& a = make_arrow();
         engine::handle<arrow> alive(&a);
         engine::handle<engine::object> shaft(&a.rbs[0]->owner()), head(&a.rbs[1]->owner());
@@ -450,5 +450,5 @@ TEST_F(arrows, a_stuck_arrow_goes_after_five_seconds_scaled_by_the_frame_rate_fa
         EXPECT_FALSE(shaft) << factor;
         EXPECT_FALSE(head) << factor;
     }
-    perom::die_lasting_factor = 1;
+    perom::die_lasting_factor() = 1;
 }

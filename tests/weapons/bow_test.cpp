@@ -189,8 +189,8 @@ TEST_F(bows, aims_past_the_ends_pose_as_the_ends_and_a_long_pull_draws_no_furthe
 TEST_F(bows, a_release_throws_every_arrow_with_the_pull_and_plays_the_shot_once) {
     bow& b = guard_with_bow("triple");
     b.extra = 1;
-    data::player = guard;
-    int loosed_before = spell_record::player_arrows;
+    data::player() = guard;
+    int loosed_before = spell_record::player_arrows();
     b.load();
     seconds(0.6);
     b.when_man_aim(90, 0.5f);
@@ -199,7 +199,7 @@ TEST_F(bows, a_release_throws_every_arrow_with_the_pull_and_plays_the_shot_once)
     EXPECT_FALSE(b.loaded());
     EXPECT_FLOAT_EQ(b.current_pull, 0);
     EXPECT_EQ(plays("bow attack"), 1);
-    EXPECT_EQ(spell_record::player_arrows - loosed_before, 3);
+    EXPECT_EQ(spell_record::player_arrows() - loosed_before, 3);
     EXPECT_EQ(b.line->points[1], (engine::vec2{0, 0}));
     steps(1);
     for (arrow* a : arrows) {
@@ -213,7 +213,7 @@ TEST_F(bows, a_release_throws_every_arrow_with_the_pull_and_plays_the_shot_once)
         EXPECT_NEAR(v.length(), 30 * 0.5f, 0.5f);
         EXPECT_NEAR(engine::delta_angle(engine::angle_of(v), engine::angle_of(forward)), 0, 1.5f);
     }
-    data::player = {};
+    data::player() = {};
 }
 
 TEST_F(bows, loosed_arrows_live_twenty_seconds_at_most) {

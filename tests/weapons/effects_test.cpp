@@ -59,9 +59,9 @@ TEST_F(feedback, a_mixer_fires_the_effects_its_mode_picks) {
         mixer m;
         m.mode = r.mode;
         for (int k = 0; k < r.count; ++k) m.effects.push_back(kick(std::pow(10.0f, k)));
-        CameraShocker::velocity = {};
+        CameraShocker::velocity() = {};
         m.apply();
-        EXPECT_FLOAT_EQ(CameraShocker::velocity.x, r.expected)
+        EXPECT_FLOAT_EQ(CameraShocker::velocity().x, r.expected)
             << "mode " << static_cast<int>(r.mode) << " with " << r.count << " effects";
     }
 }
@@ -72,9 +72,9 @@ TEST_F(feedback, a_random_mixer_fires_exactly_one_effect_and_reaches_each_in_tim
     for (int k = 0; k < 3; ++k) m.effects.push_back(kick(std::pow(10.0f, k)));
     std::set<float> seen;
     for (int n = 0; n < 60; ++n) {
-        CameraShocker::velocity = {};
+        CameraShocker::velocity() = {};
         m.apply();
-        float v = CameraShocker::velocity.x;
+        float v = CameraShocker::velocity().x;
         EXPECT_TRUE(v == 1 || v == 10 || v == 100) << v;
         seen.insert(v);
     }
@@ -92,15 +92,15 @@ TEST_F(feedback, apply_all_fires_the_mixers_of_a_name_and_an_empty_name_fires_al
     mixers[1].effects = {kick(10)};
     mixers[2].name = "start";
     mixers[2].effects = {kick(100)};
-    CameraShocker::velocity = {};
+    CameraShocker::velocity() = {};
     mixer::apply_all(mixers, "start");
-    EXPECT_FLOAT_EQ(CameraShocker::velocity.x, 101);
-    CameraShocker::velocity = {};
+    EXPECT_FLOAT_EQ(CameraShocker::velocity().x, 101);
+    CameraShocker::velocity() = {};
     mixer::apply_all(mixers, "");
-    EXPECT_FLOAT_EQ(CameraShocker::velocity.x, 111);
-    CameraShocker::velocity = {};
+    EXPECT_FLOAT_EQ(CameraShocker::velocity().x, 111);
+    CameraShocker::velocity() = {};
     mixer::apply_all(mixers, "lose");
-    EXPECT_FLOAT_EQ(CameraShocker::velocity.x, 0);
+    EXPECT_FLOAT_EQ(CameraShocker::velocity().x, 0);
 }
 
 TEST_F(feedback, an_audio_effect_plays_its_pooled_sound_and_a_missing_one_is_logged) {
@@ -116,16 +116,16 @@ TEST_F(feedback, overlapping_rumbles_add_up_and_each_takes_back_its_own_share) {
     start_world();
     effect a = rumble({1, 0}, 0.5f), b = rumble({0, 2}, 0.5f);
     a.apply();
-    EXPECT_EQ(CameraShocker::overTimeVelocity, (engine::vec2{1, 0}));
+    EXPECT_EQ(CameraShocker::overTimeVelocity(), (engine::vec2{1, 0}));
     EXPECT_TRUE(a.currentoverTime.running());
     seconds(0.25);
     b.apply();
-    EXPECT_EQ(CameraShocker::overTimeVelocity, (engine::vec2{1, 2}));
+    EXPECT_EQ(CameraShocker::overTimeVelocity(), (engine::vec2{1, 2}));
     seconds(0.35);  // a is over, b is not
-    EXPECT_EQ(CameraShocker::overTimeVelocity, (engine::vec2{0, 2}));
+    EXPECT_EQ(CameraShocker::overTimeVelocity(), (engine::vec2{0, 2}));
     EXPECT_FALSE(a.currentoverTime.running());
     seconds(0.3);
-    EXPECT_EQ(CameraShocker::overTimeVelocity, (engine::vec2{0, 0}));
+    EXPECT_EQ(CameraShocker::overTimeVelocity(), (engine::vec2{0, 0}));
 }
 
 TEST_F(feedback, the_same_rumble_started_twice_runs_both_at_their_own_pace) {
@@ -134,14 +134,14 @@ TEST_F(feedback, the_same_rumble_started_twice_runs_both_at_their_own_pace) {
     a.apply();
     seconds(0.2);
     a.apply();
-    EXPECT_EQ(CameraShocker::overTimeVelocity, (engine::vec2{2, 0}));
+    EXPECT_EQ(CameraShocker::overTimeVelocity(), (engine::vec2{2, 0}));
     // The first run is not hurried: it ends 0.5 s after it began, the second 0.5 s after it.
     seconds(0.25);
-    EXPECT_EQ(CameraShocker::overTimeVelocity, (engine::vec2{2, 0}));
+    EXPECT_EQ(CameraShocker::overTimeVelocity(), (engine::vec2{2, 0}));
     seconds(0.1);
-    EXPECT_EQ(CameraShocker::overTimeVelocity, (engine::vec2{1, 0}));
+    EXPECT_EQ(CameraShocker::overTimeVelocity(), (engine::vec2{1, 0}));
     seconds(0.2);
-    EXPECT_EQ(CameraShocker::overTimeVelocity, (engine::vec2{0, 0}));
+    EXPECT_EQ(CameraShocker::overTimeVelocity(), (engine::vec2{0, 0}));
 }
 
 TEST_F(feedback, a_new_level_ends_a_rumble_at_once) {
@@ -149,10 +149,10 @@ TEST_F(feedback, a_new_level_ends_a_rumble_at_once) {
     effect a = rumble({3, 1}, 100);
     a.apply();
     frames(2);
-    EXPECT_EQ(CameraShocker::overTimeVelocity, (engine::vec2{3, 1}));
-    king::currentGlobalLevelID += 1;
+    EXPECT_EQ(CameraShocker::overTimeVelocity(), (engine::vec2{3, 1}));
+    king::currentGlobalLevelID() += 1;
     frames(1);
-    EXPECT_EQ(CameraShocker::overTimeVelocity, (engine::vec2{0, 0}));
+    EXPECT_EQ(CameraShocker::overTimeVelocity(), (engine::vec2{0, 0}));
 }
 
 TEST_F(feedback, a_trigger_goes_quiet_after_max_collisions_until_reset) {
@@ -165,13 +165,13 @@ TEST_F(feedback, a_trigger_goes_quiet_after_max_collisions_until_reset) {
     t.play_audio = {"tick"};
     t.effect_mixer.effects = {kick(1)};
     t.effect_mixer2.effects = {kick(10)};
-    CameraShocker::velocity = {};
+    CameraShocker::velocity() = {};
     t.act();
     t.act();
     EXPECT_EQ(listener.counters, (std::vector<int>{1}));
     EXPECT_TRUE(t.is_col());
     EXPECT_EQ(plays("tick"), 1);
-    EXPECT_FLOAT_EQ(CameraShocker::velocity.x, 11);
+    EXPECT_FLOAT_EQ(CameraShocker::velocity().x, 11);
     t.resetCounterOnly();
     EXPECT_FALSE(t.is_col());
     t.act();
@@ -251,13 +251,13 @@ TEST_F(feedback, an_effect_script_fires_start_when_created_and_names_on_request)
     s.mixers[0].effects = {kick(1)};
     s.mixers[1].name = "win";
     s.mixers[1].effects = {kick(10)};
-    CameraShocker::velocity = {};
+    CameraShocker::velocity() = {};
     o.set_active(true);
-    EXPECT_FLOAT_EQ(CameraShocker::velocity.x, 1);
+    EXPECT_FLOAT_EQ(CameraShocker::velocity().x, 1);
     o.send_message("effect", std::string("win"));
-    EXPECT_FLOAT_EQ(CameraShocker::velocity.x, 11);
+    EXPECT_FLOAT_EQ(CameraShocker::velocity().x, 11);
     s.effect("");
-    EXPECT_FLOAT_EQ(CameraShocker::velocity.x, 22);
+    EXPECT_FLOAT_EQ(CameraShocker::velocity().x, 22);
 }
 
 TEST_F(feedback, mixers_and_triggers_read_from_assets_and_faults_are_located) {

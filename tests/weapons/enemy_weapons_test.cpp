@@ -126,7 +126,7 @@ TEST_F(enemy_weapons, a_dying_swordsman_drops_a_solid_blade_that_meets_only_the_
     EXPECT_EQ(s.trigger_sender->effect_mixer.mode, mixer_mode::disabled);
     EXPECT_EQ(s.trigger_sender->effect_mixer2.mode, mixer_mode::all);
     for (auto* c : blade->get_components_in_children<engine::collider>(true)) {
-        EXPECT_EQ(c->owner().layer(), info::out_not_self);
+        EXPECT_EQ(c->owner().layer(), info::out_not_self());
         EXPECT_TRUE(c->enabled());
         EXPECT_FALSE(c->is_trigger());
     }
@@ -186,7 +186,7 @@ TEST_F(enemy_weapons, a_thrown_rock_hurts_the_first_unit_only_and_fades_out) {
     EXPECT_EQ(thrown.owner().layer(), engine::physics_layers::enemy_projectile);
     EXPECT_TRUE(step_until([&] { return hurt(w) > 0; }));
     EXPECT_NEAR(hurt(w), 2, 1e-4);
-    EXPECT_EQ(thrown.owner().layer(), info::out_not_self);
+    EXPECT_EQ(thrown.owner().layer(), info::out_not_self());
     // A second contact report changes nothing.
     game::trigger& t = *thrown.owner().get_component<game::trigger>();
     t.collider = w.first->owner().get_component_in_children<engine::collider>();
