@@ -12,7 +12,7 @@ slot_id slot_of(const component* c) { return c->slot_; }
 
 component::component() : slot_(detail::slot_table::get().issue(this)) {}
 
-component::~component() { detail::slot_table::get().release(slot_); }
+component::~component() { detail::slot_table::get().release(slot_, this); }
 
 scene& component::owner_scene() const { return owner_->owner_scene(); }
 

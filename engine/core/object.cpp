@@ -26,8 +26,10 @@ object::~object() {
                     "objects are destroyed on the main thread, or by the scene being built ahead");
     components_.clear();
     children_.clear();
-    detail::slot_table::get().release(slot_);
+    detail::slot_table::get().release(slot_, this);
 }
+
+std::uint64_t object::next_stamp() const { return ++scene_->book_->placement_clock; }
 
 void object::set_layer(int layer) {
     if (layer == layer_) return;

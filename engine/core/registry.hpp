@@ -303,6 +303,7 @@ private:
 
 class component_registry {
 public:
+    // The current context's: a new context knows no kind until they are registered in it.
     static component_registry& get();
 
     // Registers T under `name`; fields follow through the returned builder.
