@@ -202,6 +202,8 @@ vec2 object::inverse_transform_point(vec2 world) const {
 }
 
 component& object::attach(std::unique_ptr<component> c) {
+    // It goes with the object, never having woken.
+    ARROWKEEP_CHECK_AT(!destroyed_, "a component added to an object that has been destroyed", this);
     component& ref = *c;
     ref.owner_ = this;
     components_.push_back(std::move(c));

@@ -118,6 +118,8 @@ public:
     // Components.
     template <class T, class... Args>
     T& add_component(Args&&... args) {
+        static_assert(plain_component<T>,
+                      "a component kind reaches component through public, non-virtual bases only");
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
         component_access::set_callbacks(ref, callbacks_of<T>());

@@ -3,6 +3,7 @@
 #include "engine/core/context.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/log/check.hpp"
 #include "engine/log/log.hpp"
 
 namespace engine {
@@ -74,6 +75,12 @@ namespace {
 
 object& copy_tree(const object& original, object* parent, const vec2* position,
                   const float* rotation) {
+    // The copy is made all the same: of what the original still holds, and under a parent it
+    // goes with.
+    ARROWKEEP_CHECK_AT(!original.destroyed(), "copying an object that has been destroyed",
+                       &original);
+    ARROWKEEP_CHECK_AT(!(parent && parent->destroyed()),
+                       "a copy placed under an object that has been destroyed", parent);
     scene* target = parent ? &parent->owner_scene() : scene::current();
     if (!target) target = &prefab::library();
     copy_map map;

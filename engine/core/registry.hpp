@@ -309,6 +309,8 @@ public:
     // Registers T under `name`; fields follow through the returned builder.
     template <class T>
     type_builder<T> add(std::string name) {
+        static_assert(plain_component<T>,
+                      "a component kind reaches component through public, non-virtual bases only");
         component_type& t =
             insert(component_type{std::move(name),
                                   std::type_index(typeid(T)),

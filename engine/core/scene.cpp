@@ -6,6 +6,7 @@
 
 #include "engine/core/context.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/log/check.hpp"
 #include "engine/log/log.hpp"
 
 namespace engine {
@@ -83,6 +84,9 @@ scene* scene::current() { return context::current().part<detail::scene_book>().c
 void scene::make_current() { book_->current = this; }
 
 object& scene::create(std::string name, object* parent) {
+    // It goes with its parent at the end of the frame, never having woken.
+    ARROWKEEP_CHECK_AT(!(parent && parent->destroyed()),
+                       "an object made under one that has been destroyed", parent);
     std::unique_ptr<object> o(new object(*this, std::move(name)));
     object& ref = *o;
     if (parent) {
