@@ -55,6 +55,11 @@ int main(int argc, char** argv) {
     int exit_code = 0;
     std::optional<app::options> opt = app::settle_command(argc, argv, exit_code);
     if (!opt) return exit_code;
+    // The store lives as long as the process: whatever way the run ends, what is not saved
+    // yet is saved (the normal end closes it sooner, before the scene goes).
+    struct close_store {
+        ~close_store() { engine::prefs::global().close(); }
+    } close_store_at_end;
 
     std::unique_ptr<app::session> run = app::start_run(*opt, startup, exit_code);
     if (!run) return exit_code;

@@ -77,14 +77,15 @@ std::unique_ptr<session> start_run(options& opt, startup_timer& startup, int& ex
 
     // A window's store opens on a thread of its own while the window comes up; nothing reads
     // it before the scene wakes. Headless, it opens here, so a run's output keeps its order.
+    // The thread is handed the store: it is made here, on the main thread.
     const std::filesystem::path store_file = store_file_of(opt);
+    engine::prefs& store = engine::prefs::global();
     std::thread store_opening;
     if (!store_file.empty()) {
         if (opt.headless)
-            engine::prefs::global().open(store_file);
+            store.open(store_file);
         else
-            store_opening =
-                std::thread([&store_file] { engine::prefs::global().open(store_file); });
+            store_opening = std::thread([&store, &store_file] { store.open(store_file); });
     }
     startup.mark("store");
 

@@ -1,7 +1,15 @@
 #include "engine/core/context.hpp"
 
+#include "engine/core/handle.hpp"
+#include "engine/core/layers.hpp"
 #include "engine/core/main_thread.hpp"
+#include "engine/core/prefab.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/log/check.hpp"
+#include "engine/log/log.hpp"
+#include "engine/time/random.hpp"
+#include "engine/time/routine_scheduler.hpp"
 
 namespace engine {
 
@@ -11,9 +19,27 @@ std::atomic<std::size_t> kinds{0};
 std::atomic<context*> installed{nullptr};
 
 context& process_context() {
-    static context own;
-    return own;
+    static context* own = new context();
+    return *own;
 }
+
+log::tallies* current_tallies() { return context::current().find_part<log::tallies>(); }
+random::detail::state* current_random() {
+    return context::current().find_part<random::detail::state>();
+}
+detail::routine_book* current_routines() {
+    return context::current().find_part<detail::routine_book>();
+}
+
+// Made while the program starts, on its main thread; the log and time (which sit below the
+// core) keep their parts in the current context from then on.
+[[maybe_unused]] const bool process_context_made = [] {
+    process_context();
+    log::set_tallies(&current_tallies);
+    random::detail::set_state_finder(&current_random);
+    detail::set_routine_book_finder(&current_routines);
+    return true;
+}();
 }  // namespace
 
 std::size_t parts::next_id() {
@@ -23,6 +49,8 @@ std::size_t parts::next_id() {
 }
 
 void* parts::make(std::size_t id, maker m) {
+    std::lock_guard lock(making_);
+    if (void* p = slots_[id].load(std::memory_order_acquire)) return p;  // made meanwhile
     ARROWKEEP_CHECK(main_thread::owns_objects(),
                     "a part of the game's state is made off the thread that owns the objects");
     holder h = m();
@@ -32,7 +60,7 @@ void* parts::make(std::size_t id, maker m) {
     return h.object;
 }
 
-parts::~parts() {
+void parts::clear() {
     // Newest first: a part made later may use one made before it as it goes. A part that
     // asks for a new one while it goes gets it destroyed in turn.
     while (made_ > 0) {
@@ -42,8 +70,25 @@ parts::~parts() {
     }
 }
 
+parts::~parts() { clear(); }
+
+context::context() {
+    engine_.get<log::tallies>();
+    engine_.get<random::detail::state>();
+    engine_.get<detail::routine_book>();
+    engine_.get<component_registry>();
+    engine_.get<detail::slot_table>();
+    engine_.get<layers::detail::names>();
+    engine_.get<detail::scene_book>();
+    engine_.get<detail::prefab_library>();
+}
+
 context::~context() {
-    if (installed.load() == this) installed.store(nullptr);
+    context* before = installed.exchange(this);
+    // The game's state goes first: it may hold the engine's objects.
+    renew_own_game();
+    engine_.clear();
+    installed.store(before == this ? nullptr : before);
 }
 
 context& context::current() {

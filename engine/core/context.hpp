@@ -8,7 +8,15 @@
 // asset database, the clock, input, the caches, the current scene: each module keeps its part
 // here) and points to the game state being played, itself a `parts` that the game owns. The
 // program makes one context and installs it; a test can make as many as it likes and switch
-// between them with `context::use`. Code that runs with none installed gets the process's own.
+// between them with `context::use`. Code that runs with none installed gets the process's own,
+// which is never destroyed (what statics still hold may be let go of as the process ends).
+//
+// The engine's base parts (the log's counts, the random source, the routines' book, the
+// component registry, the handle slots, the layer names, the scenes' book and the prefab
+// library) are made with the context, in that order, so they go last and in the reverse
+// order: every part made later may still let go of objects, handles and prefabs as it goes.
+// While a context goes it is the current one, so what its parts let go of finds its own.
+// Anything made in a context (an object, a handle, a prefab) must not outlive it.
 //
 //     struct tally { int hits = 0; };
 //     engine::context::current().part<tally>().hits++;
@@ -17,6 +25,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 
 namespace engine {
 
@@ -47,6 +56,7 @@ public:
     static constexpr std::size_t capacity = 256;
 
 private:
+    friend class context;
     struct holder {
         void* object;
         void (*destroy)(void*);
@@ -60,17 +70,22 @@ private:
     }
     static std::size_t next_id();
     void* make(std::size_t id, maker m);
+    // Destroys every part, newest first.
+    void clear();
 
     std::array<std::atomic<void*>, capacity> slots_{};
     std::array<void (*)(void*), capacity> destroys_{};
     // The order parts were made in, for destroying them newest first.
     std::array<std::size_t, capacity> order_{};
     std::size_t made_ = 0;
+    // Making is rare; a part made while another is being made (its constructor asks for one)
+    // takes the same lock again.
+    std::recursive_mutex making_;
 };
 
 class context {
 public:
-    context() = default;
+    context();
     ~context();
     context(const context&) = delete;
     context& operator=(const context&) = delete;
@@ -94,6 +109,11 @@ public:
     template <class T>
     T& part() {
         return engine_.get<T>();
+    }
+    // The part of type T if it has been made, else null (never makes it).
+    template <class T>
+    T* find_part() const {
+        return engine_.find<T>();
     }
 
     // The game state being played in this context: the one the game installed, else the

@@ -1,7 +1,7 @@
 #pragma once
 // Weak handles to objects and components. Every live object and component owns a slot in
-// one table; a handle names the slot and the generation it was issued for, so a handle to
-// something destroyed reads as empty instead of dangling.
+// one table (the engine context's); a handle names the slot and the generation it was issued
+// for, so a handle to something destroyed reads as empty instead of dangling.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +25,11 @@ struct slot_id {
 
 class slot_table {
 public:
+    // The current context's.
     static slot_table& get();
     slot_id issue(void* target);
-    void release(slot_id id);
+    // Lets go of the slot `target` was issued; a slot already let go of is left alone.
+    void release(slot_id id, const void* target);
     void* lookup(slot_id id) const {
         if (id.index == 0 || id.index >= slots_.size()) return nullptr;
         const slot& s = slots_[id.index];

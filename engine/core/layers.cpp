@@ -1,13 +1,10 @@
 #include "engine/core/layers.hpp"
 
-#include <array>
+#include "engine/core/context.hpp"
 
 namespace engine::layers {
 namespace {
-std::array<std::string, count>& table() {
-    static auto* names = new std::array<std::string, count>{"Default"};
-    return *names;
-}
+std::array<std::string, count>& table() { return context::current().part<detail::names>().of; }
 }  // namespace
 
 int from_name(std::string_view name) {

@@ -1,7 +1,8 @@
 #pragma once
 // The names of the 32 physics layers. Objects keep a layer number; assets and game code may
-// name layers instead. Unnamed layers have an empty name.
+// name layers instead. Unnamed layers have an empty name. Each engine context has its own.
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,12 @@ inline constexpr int count = 32;
 int from_name(std::string_view name);
 const std::string& name_of(int layer);
 void set_name(int layer, std::string name);
+
+namespace detail {
+// The engine context's part: layer 0 is "Default", the rest start unnamed.
+struct names {
+    std::array<std::string, count> of{"Default"};
+};
+}  // namespace detail
 
 }  // namespace engine::layers

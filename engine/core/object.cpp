@@ -26,8 +26,10 @@ object::~object() {
                     "objects are destroyed on the main thread, or by the scene being built ahead");
     components_.clear();
     children_.clear();
-    detail::slot_table::get().release(slot_);
+    detail::slot_table::get().release(slot_, this);
 }
+
+std::uint64_t object::next_stamp() const { return ++scene_->book_->placement_clock; }
 
 void object::set_layer(int layer) {
     if (layer == layer_) return;
@@ -200,6 +202,8 @@ vec2 object::inverse_transform_point(vec2 world) const {
 }
 
 component& object::attach(std::unique_ptr<component> c) {
+    // It goes with the object, never having woken.
+    ARROWKEEP_CHECK_AT(!destroyed_, "a component added to an object that has been destroyed", this);
     component& ref = *c;
     ref.owner_ = this;
     components_.push_back(std::move(c));

@@ -118,6 +118,8 @@ public:
     // Components.
     template <class T, class... Args>
     T& add_component(Args&&... args) {
+        static_assert(plain_component<T>,
+                      "a component kind reaches component through public, non-virtual bases only");
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
         component_access::set_callbacks(ref, callbacks_of<T>());
@@ -198,9 +200,11 @@ private:
         moved();
     }
     void moved() {
-        placed_ = ++placement_clock_;
+        placed_ = next_stamp();
         local_cached_ = false;
     }
+    // From the counter of the context the object's scene was made in.
+    std::uint64_t next_stamp() const;
 
     scene* scene_;
     std::string name_;
@@ -217,11 +221,10 @@ private:
     vec3 local_position_;
     float local_rotation_ = 0;
     vec3 local_scale_{1, 1, 1};
-    std::uint64_t placed_ = ++placement_clock_;
+    std::uint64_t placed_ = next_stamp();
     mutable bool local_cached_ = false;
     mutable affine local_matrix_;
     draw_pose_t draw_pose_;
-    static inline std::uint64_t placement_clock_ = 0;
 };
 
 }  // namespace engine

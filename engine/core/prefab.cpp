@@ -1,7 +1,9 @@
 #include "engine/core/prefab.hpp"
 
+#include "engine/core/context.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/log/check.hpp"
 #include "engine/log/log.hpp"
 
 namespace engine {
@@ -73,6 +75,12 @@ namespace {
 
 object& copy_tree(const object& original, object* parent, const vec2* position,
                   const float* rotation) {
+    // The copy is made all the same: of what the original still holds, and under a parent it
+    // goes with.
+    ARROWKEEP_CHECK_AT(!original.destroyed(), "copying an object that has been destroyed",
+                       &original);
+    ARROWKEEP_CHECK_AT(!(parent && parent->destroyed()),
+                       "a copy placed under an object that has been destroyed", parent);
     scene* target = parent ? &parent->owner_scene() : scene::current();
     if (!target) target = &prefab::library();
     copy_map map;
@@ -101,29 +109,44 @@ std::vector<object*> instantiate_children(const object& container, scene& target
     return out;
 }
 
+namespace detail {
+
+prefab_library::prefab_library() = default;
+
+prefab_library::~prefab_library() = default;
+
+scene& prefab_library::templates() {
+    if (!scene_) scene_ = std::make_unique<scene>(false);
+    return *scene_;
+}
+
+object& prefab_library::holder() {
+    if (!holder_) {
+        holder_ = &templates().create("prefabs");
+        holder_->set_active(false);
+        prefab_access::mark_template(*holder_);
+    }
+    return *holder_;
+}
+
+}  // namespace detail
+
 prefab::prefab(std::string path) : path_(std::move(path)) {
-    static object* holder = [] {
-        object& h = library().create("prefabs");
-        h.set_active(false);
-        prefab_access::mark_template(h);
-        return &h;
-    }();
-    root_ = &library().create(path_, holder);
+    auto& lib = context::current().part<detail::prefab_library>();
+    root_ = &lib.templates().create(path_, &lib.holder());
+    alive_ = root_;
 }
 
 prefab::~prefab() {
-    if (root_ && !root_->destroyed()) {
+    if (alive_.get() == root_ && !root_->destroyed()) {
         // The library never runs a frame to free what is destroyed in it.
-        library().destroy_now(*root_);
-        library().free_destroyed();
+        scene& lib = root_->owner_scene();
+        lib.destroy_now(*root_);
+        lib.free_destroyed();
     }
 }
 
-scene& prefab::library() {
-    // Never destroyed, so prefabs held in static caches can still let go of it at exit.
-    static scene* lib = new scene(false);
-    return *lib;
-}
+scene& prefab::library() { return context::current().part<detail::prefab_library>().templates(); }
 
 object& instantiate(const prefab& p, object* parent) {
     return copy_tree(p.root(), parent, nullptr, nullptr);

@@ -25,13 +25,34 @@ public:
     const object& root() const { return *root_; }
     const std::string& path() const { return path_; }
 
-    // The scene that holds every template; it never runs.
+    // The scene that holds every template of the current context; it never runs.
     static scene& library();
 
 private:
     std::string path_;
     object* root_;
+    // Reads empty once the root is gone, with the library of a context that goes first, say.
+    handle<object> alive_;
 };
+
+namespace detail {
+// The engine context's part: the scene of its templates, made when the first is, and the
+// inactive object they sit under. It goes before the slots and the registry.
+class prefab_library {
+public:
+    prefab_library();
+    ~prefab_library();
+    prefab_library(const prefab_library&) = delete;
+    prefab_library& operator=(const prefab_library&) = delete;
+
+    scene& templates();
+    object& holder();
+
+private:
+    std::unique_ptr<scene> scene_;
+    object* holder_ = nullptr;
+};
+}  // namespace detail
 
 // The copy is placed under `parent` (or at the root of the current scene) with the
 // original's local placement, and becomes active when its parent is.

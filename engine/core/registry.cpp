@@ -1,5 +1,6 @@
 #include "engine/core/registry.hpp"
 
+#include "engine/core/context.hpp"
 #include "engine/log/log.hpp"
 
 namespace engine {
@@ -22,8 +23,7 @@ std::unique_ptr<component> component_type::create() const {
 }
 
 component_registry& component_registry::get() {
-    static component_registry* registry = new component_registry();
-    return *registry;
+    return context::current().part<component_registry>();
 }
 
 component_type& component_registry::insert(component_type t) {

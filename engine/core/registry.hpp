@@ -303,11 +303,14 @@ private:
 
 class component_registry {
 public:
+    // The current context's: a new context knows no kind until they are registered in it.
     static component_registry& get();
 
     // Registers T under `name`; fields follow through the returned builder.
     template <class T>
     type_builder<T> add(std::string name) {
+        static_assert(plain_component<T>,
+                      "a component kind reaches component through public, non-virtual bases only");
         component_type& t =
             insert(component_type{std::move(name),
                                   std::type_index(typeid(T)),

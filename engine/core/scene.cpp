@@ -4,13 +4,13 @@
 #include <chrono>
 #include <limits>
 
+#include "engine/core/context.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/log/check.hpp"
 #include "engine/log/log.hpp"
 
 namespace engine {
 namespace {
-
-scene* current_scene = nullptr;
 
 std::string describe_object(const object* o) { return o->path(); }
 std::string describe_component(const component* c) {
@@ -25,7 +25,10 @@ std::string describe_component(const component* c) {
 
 // Points the game clock's readers at the current scene's clock.
 [[maybe_unused]] const bool clock_source_set = [] {
-    time::set_source([]() -> game_clock* { return current_scene ? &current_scene->clock() : nullptr; });
+    time::set_source([]() -> game_clock* {
+        scene* s = scene::current();
+        return s ? &s->clock() : nullptr;
+    });
     return true;
 }();
 
@@ -61,10 +64,10 @@ constexpr unsigned list_bits[3] = {calls_update, calls_late_update, calls_fixed_
 
 }  // namespace
 
-scene::scene(bool make_current) {
+scene::scene(bool make_current) : book_(&context::current().part<detail::scene_book>()) {
     if (make_current) {
-        previous_ = current_scene;
-        current_scene = this;
+        previous_ = book_->current;
+        book_->current = this;
     }
 }
 
@@ -74,13 +77,16 @@ scene::~scene() {
     while (!roots_.empty()) destroy_now(*roots_.back());
     dead_components_.clear();
     dead_objects_.clear();
-    if (current_scene == this) current_scene = previous_;
+    if (book_->current == this) book_->current = previous_;
 }
 
-scene* scene::current() { return current_scene; }
-void scene::make_current() { current_scene = this; }
+scene* scene::current() { return context::current().part<detail::scene_book>().current; }
+void scene::make_current() { book_->current = this; }
 
 object& scene::create(std::string name, object* parent) {
+    // It goes with its parent at the end of the frame, never having woken.
+    ARROWKEEP_CHECK_AT(!(parent && parent->destroyed()),
+                       "an object made under one that has been destroyed", parent);
     std::unique_ptr<object> o(new object(*this, std::move(name)));
     object& ref = *o;
     if (parent) {
@@ -233,7 +239,7 @@ void scene::destroy_now(component& c) {
     c.destroyed_ = true;
     if (c.created_) c.on_destroy();
     c.stop_all_routines();
-    detail::slot_table::get().release(c.slot_);
+    detail::slot_table::get().release(c.slot_, &c);
     auto& list = c.owner_->components_;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == &c) {
@@ -269,8 +275,8 @@ void scene::destroy_now(object& o) {
         for (object* x : mine) s->object_destroyed(*x);
     for (object* x : mine) {
         x->active_in_hierarchy_ = false;
-        for (auto& c : x->components_) detail::slot_table::get().release(c->slot_);
-        detail::slot_table::get().release(x->slot_);
+        for (auto& c : x->components_) detail::slot_table::get().release(c->slot_, c.get());
+        detail::slot_table::get().release(x->slot_, x);
     }
     if (auto owned = release(o)) dead_objects_.push_back(std::move(owned));
 }
@@ -358,8 +364,8 @@ void scene::step(double frame_seconds) {
         cost_ = {};
         began = steady::now();
     }
-    scene* outer = current_scene;
-    current_scene = this;
+    scene* outer = book_->current;
+    book_->current = this;
     for_each_system(&scene_system::frame_begin);
     run_starts();
 
@@ -384,7 +390,7 @@ void scene::step(double frame_seconds) {
     dead_objects_.clear();
 
     for_each_system_timed(&scene_system::draw, cost_.draw);
-    current_scene = outer ? outer : this;
+    book_->current = outer ? outer : this;
     if (timing_) cost_.total = seconds_between(began, steady::now());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The scene: owns the object trees, runs the loop, defers destruction and keeps the clock
-// and the routines. One scene is current at a time; game code reaches it through
-// scene::current().
+// and the routines. One scene is current at a time in each engine context; game code reaches
+// it through scene::current().
 
 #include <memory>
 #include <string>
@@ -13,6 +13,16 @@
 #include "engine/time/routine_scheduler.hpp"
 
 namespace engine {
+
+namespace detail {
+// The engine context's part: the scene game code talks to, and the counter every placement
+// stamp of the context's objects comes from. A scene keeps the book of the context it was
+// made in.
+struct scene_book {
+    scene* current = nullptr;
+    std::uint64_t placement_clock = 0;
+};
+}  // namespace detail
 
 // Engine services that run at fixed points of the loop (physics, input, drawing). A system
 // that goes before its scene must remove itself; the scene's own teardown tells systems
@@ -45,7 +55,8 @@ public:
     scene(const scene&) = delete;
     scene& operator=(const scene&) = delete;
 
-    // The scene game code talks to: the newest one constructed, unless told otherwise.
+    // The scene game code talks to in the current context: the newest one constructed there,
+    // unless told otherwise.
     static scene* current();
     void make_current();
 
@@ -140,6 +151,7 @@ private:
     bool focused_ = true;
     bool timing_ = false;
     frame_cost cost_;
+    detail::scene_book* book_;
     scene* previous_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/log/check.hpp"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,17 +9,12 @@
 namespace engine::check {
 
 namespace {
-hook& current() {
-    static hook h = nullptr;
-    return h;
-}
+// One for the process, not one per run: it is how a test watches for failures, and a check
+// may fail on any thread and in any context (a scene built ahead, a context going).
+std::atomic<hook> installed{nullptr};
 }  // namespace
 
-hook set_hook(hook h) {
-    hook previous = current();
-    current() = h;
-    return previous;
-}
+hook set_hook(hook h) { return installed.exchange(h); }
 
 bool aborts() {
 #ifdef ARROWKEEP_CHECKS_ABORT
@@ -33,7 +29,7 @@ bool fail(const char* condition, const char* file, int line, std::string_view wh
     std::string message = std::string(what) + " (check " + condition + " failed at " + file + ":" +
                           std::to_string(line) + ")";
     log::error(message, context);
-    if (hook h = current()) {
+    if (hook h = installed.load()) {
         h(message);
     } else if (aborts()) {
         std::fflush(stderr);

@@ -23,16 +23,21 @@ stderr_sink standard_sink;
 log_sink* current_sink = &standard_sink;
 object_namer name_object = nullptr;
 component_namer name_component = nullptr;
-int errors = 0;
-int warnings = 0;
+tallies_finder find_tallies = nullptr;
+tallies own_tallies;
+
+tallies& counted() {
+    tallies* t = find_tallies ? find_tallies() : nullptr;
+    return t ? *t : own_tallies;
+}
 
 // A scene may be built on another thread while the window opens: one line at a time.
 std::mutex one_at_a_time;
 
 void emit(log_level level, std::string_view message, std::string context, const void* source) {
     std::lock_guard<std::mutex> lock(one_at_a_time);
-    if (level == log_level::error) ++errors;
-    if (level == log_level::warning) ++warnings;
+    if (level == log_level::error) ++counted().errors;
+    if (level == log_level::warning) ++counted().warnings;
     current_sink->write(log_entry{level, std::string(message), std::move(context), source});
 }
 
@@ -72,8 +77,19 @@ log_sink* set_sink(log_sink* sink) {
     return previous;
 }
 
-int error_count() { return errors; }
-int warning_count() { return warnings; }
+int error_count() {
+    std::lock_guard<std::mutex> lock(one_at_a_time);
+    return counted().errors;
+}
+int warning_count() {
+    std::lock_guard<std::mutex> lock(one_at_a_time);
+    return counted().warnings;
+}
+
+void set_tallies(tallies_finder find) {
+    std::lock_guard<std::mutex> lock(one_at_a_time);
+    find_tallies = find;
+}
 
 void set_namers(object_namer objects, component_namer components) {
     name_object = objects;

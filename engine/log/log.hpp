@@ -38,9 +38,19 @@ void info(std::string_view message, const component* context);
 // Installs a sink; returns the previous one. nullptr restores the standard error sink.
 log_sink* set_sink(log_sink* sink);
 
-// How many errors and warnings have been written since start (the run report reads these).
+// How many errors and warnings have been written in this run (the run report reads these).
 int error_count();
 int warning_count();
+
+// Where those counts are kept: one run's, in the engine's context. The core tells the log how
+// to find them (the log sits below it); until it has, or when the finder has none, the log
+// counts in its own.
+struct tallies {
+    int errors = 0;
+    int warnings = 0;
+};
+using tallies_finder = tallies* (*)();
+void set_tallies(tallies_finder find);
 
 // The core layer teaches the log how to describe an object or component.
 using object_namer = std::string (*)(const object*);

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/context.hpp"
 #include "engine/log/log.hpp"
 
 namespace engine {
@@ -858,10 +859,7 @@ bool prefs::flush(std::chrono::milliseconds bound) {
     return s.drained.wait_for(lock, bound, [&] { return s.pending.empty() && s.in_flight == 0; });
 }
 
-prefs& prefs::global() {
-    static prefs instance;
-    return instance;
-}
+prefs& prefs::global() { return context::current().part<prefs>(); }
 
 fs::path prefs::default_data_dir() {
     // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.

@@ -88,7 +88,8 @@ public:
     // Waits up to `bound` for every change to be in the file; true if it is.
     bool flush(std::chrono::milliseconds bound);
 
-    // The instance the game uses; in memory until the program opens its file.
+    // The instance the game uses, the current engine context's; in memory until the program
+    // opens its file. Made on the main thread: a thread that opens it is handed it.
     static prefs& global();
     // $XDG_DATA_HOME/arrowkeep, else $HOME/.local/share/arrowkeep, else ./arrowkeep-data.
     static std::filesystem::path default_data_dir();

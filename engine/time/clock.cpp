@@ -33,8 +33,9 @@ void game_clock::begin_fixed_step() {
 
 namespace time {
 namespace {
+// What time reads without a scene: a clock that never runs, the same for every context.
 const game_clock& fallback() {
-    static game_clock c;
+    static const game_clock c;
     return c;
 }
 // Always the same function once set: which clock it finds is the scene's business.

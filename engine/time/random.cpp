@@ -1,17 +1,28 @@
 #include "engine/time/random.hpp"
 
+#include <atomic>
+
 namespace engine::random {
 namespace {
-// splitmix64 to spread the seed, xoshiro256** for the stream: fast, and the same on every
-// platform, which std::uniform_*_distribution is not.
-std::uint64_t state[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull,
-                          0x2545F4914F6CDD1Dull};
+std::atomic<detail::state_finder> find_state{nullptr};
+
+std::uint64_t (&words())[4] {
+    // Before the core has said where the context's is (while the program starts): time's own.
+    static detail::state own;
+    detail::state_finder f = find_state.load(std::memory_order_acquire);
+    detail::state* s = f ? f() : nullptr;
+    return (s ? *s : own).words;
+}
 
 std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 }  // namespace
 
+void detail::set_state_finder(state_finder f) { find_state.store(f, std::memory_order_release); }
+
+// splitmix64 to spread the seed, xoshiro256** for the stream: fast, and the same on every
+// platform, which std::uniform_*_distribution is not.
 void seed(std::uint64_t s) {
-    for (auto& word : state) {
+    for (auto& word : words()) {
         s += 0x9E3779B97F4A7C15ull;
         std::uint64_t z = s;
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -21,6 +32,7 @@ void seed(std::uint64_t s) {
 }
 
 std::uint64_t next_u64() {
+    std::uint64_t(&state)[4] = words();
     std::uint64_t result = rotl(state[1] * 5, 7) * 9;
     std::uint64_t t = state[1] << 17;
     state[2] ^= state[0];

@@ -1,15 +1,25 @@
 #include "engine/time/routine_scheduler.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
+
+namespace detail {
 namespace {
-std::uint64_t next_id = 1;
-std::unordered_map<std::uint64_t, routine_scheduler*>& owners() {
-    static auto* map = new std::unordered_map<std::uint64_t, routine_scheduler*>();
-    return *map;
-}
+std::atomic<routine_book_finder> find_book{nullptr};
 }  // namespace
+
+void set_routine_book_finder(routine_book_finder f) { find_book.store(f, std::memory_order_release); }
+
+routine_book& current_routine_book() {
+    // Before the core has said where the context's is (while the program starts): time's own.
+    static routine_book* own = new routine_book();
+    routine_book_finder f = find_book.load(std::memory_order_acquire);
+    routine_book* b = f ? f() : nullptr;
+    return b ? *b : *own;
+}
+}  // namespace detail
 
 bool routine_handle::running() const {
     auto* s = routine_scheduler::owner_of(id_);
@@ -25,14 +35,17 @@ void routine_wait::suspend(std::uint64_t id, routine_scheduler* s) const {
 }
 
 routine_scheduler* routine_scheduler::owner_of(std::uint64_t id) {
-    auto it = owners().find(id);
-    return it == owners().end() ? nullptr : it->second;
+    const auto& owners = detail::current_routine_book().owners;
+    auto it = owners.find(id);
+    return it == owners.end() ? nullptr : it->second;
 }
+
+routine_scheduler::routine_scheduler() : book_(&detail::current_routine_book()) {}
 
 routine_scheduler::~routine_scheduler() {
     for (auto& [id, e] : entries_) {
         e.h.destroy();
-        owners().erase(id);
+        book_->owners.erase(id);
     }
 }
 
@@ -40,11 +53,11 @@ std::uint64_t routine_scheduler::start(std::vector<std::uint64_t>* owner, routin
     now_ = now;
     auto h = r.release();
     if (!h) return 0;
-    std::uint64_t id = next_id++;
+    std::uint64_t id = book_->next_id++;
     h.promise().id = id;
     h.promise().scheduler = this;
     entries_[id] = entry{h, owner};
-    owners()[id] = this;
+    book_->owners[id] = this;
     if (owner) owner->push_back(id);
     resume(id);
     return running(id) ? id : 0;
@@ -94,7 +107,7 @@ void routine_scheduler::finish(std::uint64_t id) {
     detach_owner(it->second, id);
     auto h = it->second.h;
     entries_.erase(it);
-    owners().erase(id);
+    book_->owners.erase(id);
     h.destroy();
 }
 

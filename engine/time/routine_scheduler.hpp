@@ -9,9 +9,22 @@
 
 namespace engine {
 
+namespace detail {
+// The engine context's part: the routines' ids and which scheduler runs each, so that a
+// routine_handle finds its routine. A scheduler keeps the book of the context it was made in.
+struct routine_book {
+    std::uint64_t next_id = 1;
+    std::unordered_map<std::uint64_t, routine_scheduler*> owners;
+};
+// Where the current context's book is: the core says how to find it (time sits below it).
+using routine_book_finder = routine_book* (*)();
+void set_routine_book_finder(routine_book_finder f);
+routine_book& current_routine_book();
+}  // namespace detail
+
 class routine_scheduler {
 public:
-    routine_scheduler() = default;
+    routine_scheduler();
     ~routine_scheduler();
     routine_scheduler(const routine_scheduler&) = delete;
     routine_scheduler& operator=(const routine_scheduler&) = delete;
@@ -44,6 +57,7 @@ private:
     void finish(std::uint64_t id);
     void detach_owner(entry& e, std::uint64_t id);
 
+    detail::routine_book* book_;
     std::unordered_map<std::uint64_t, entry> entries_;
     std::vector<std::uint64_t> frame_waiters_, fixed_waiters_, timed_waiters_;
     double now_ = 0;

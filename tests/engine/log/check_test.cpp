@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/message.hpp"
+#include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
 
@@ -67,6 +68,42 @@ TEST_F(check_hook, reaching_through_an_empty_or_stale_handle_is_a_checked_error)
         EXPECT_EQ(h->operator->(), nullptr);
         ASSERT_EQ(caught.size(), 1u);
         EXPECT_NE(caught[0].find("dereferencing an empty or stale handle"), std::string::npos);
+    }
+}
+
+TEST_F(check_hook, using_an_object_that_has_been_destroyed_is_a_checked_error_and_the_call_goes_on) {
+    struct row {
+        const char* failure;
+        void (*use)(engine::scene& s, engine::object& gone);
+    };
+    const row rows[] = {
+        {"an object made under one that has been destroyed",
+         [](engine::scene& s, engine::object& gone) {
+             EXPECT_FALSE(s.create("child", &gone).active_in_hierarchy());
+         }},
+        {"a component added to an object that has been destroyed",
+         [](engine::scene&, engine::object& gone) {
+             EXPECT_FALSE(gone.add_component<engine::behaviour>().active_and_enabled());
+         }},
+        {"copying an object that has been destroyed",
+         [](engine::scene&, engine::object& gone) {
+             EXPECT_EQ(engine::instantiate(gone).name(), "gone");
+         }},
+        {"a copy placed under an object that has been destroyed",
+         [](engine::scene& s, engine::object& gone) {
+             EXPECT_FALSE(engine::instantiate(s.create("source"), &gone).active_in_hierarchy());
+         }},
+    };
+    engine::log::capture quiet;
+    for (const row& r : rows) {
+        engine::scene s;
+        engine::object& gone = s.create("gone");
+        s.destroy_now(gone);
+        caught.clear();
+        r.use(s, gone);
+        ASSERT_EQ(caught.size(), 1u) << r.failure;
+        EXPECT_NE(caught[0].find(r.failure), std::string::npos) << caught[0];
+        s.step(1.0 / 60);  // what was made goes with the frame
     }
 }
 

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/context.hpp"
 #include "engine/log/log.hpp"
 #include "support/store_lock.hpp"
 
@@ -184,6 +185,36 @@ TEST(Prefs, GlobalWorksInMemoryUntilOpened) {
     global.close();
 
     EXPECT_EQ(prefs(dir.path() / "prefs.sqlite").get("late"), 8);
+    EXPECT_TRUE(cap.entries().empty());
+}
+
+TEST(Prefs, EachEngineContextHasAGlobalStoreOfItsOwnSavedWhenItGoes) {
+    temp_dir dir;
+    engine::log::capture cap;
+    engine::context first;
+    std::optional<engine::context> second(std::in_place);
+    prefs* firsts = nullptr;
+    {
+        engine::context::use in(first);
+        firsts = &prefs::global();
+        firsts->set("gold", 5);
+        {
+            engine::context::use in_second(*second);
+            prefs& seconds = prefs::global();
+            EXPECT_NE(&seconds, firsts);
+            EXPECT_FALSE(seconds.has("gold")) << "a new context starts with an empty store";
+            ASSERT_TRUE(seconds.open(dir.path() / "prefs.sqlite"));
+            seconds.set("gold", 9);
+            seconds.set("kept", 3);
+        }
+        EXPECT_EQ(&prefs::global(), firsts);
+        EXPECT_EQ(prefs::global().get("gold"), 5) << "the first's own value, as it was left";
+        EXPECT_FALSE(prefs::global().has("kept"));
+    }
+    second.reset();  // its store goes with it, closed and saved
+    prefs reopened(dir.path() / "prefs.sqlite");
+    EXPECT_EQ(reopened.get("gold"), 9);
+    EXPECT_EQ(reopened.get("kept"), 3);
     EXPECT_TRUE(cap.entries().empty());
 }
 
