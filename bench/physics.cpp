@@ -426,7 +426,7 @@ void battle_scene(benchmark::State& state) {
     totals t;
     int engine_hits = 0, raw_hits = 0, loose_hits = 0;
     int turn = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         double e = 0, l = 0, r = 0;
         for (int k = 0; k < 3; ++k) switch ((turn + k) % 3) {
                 case 0:
@@ -492,7 +492,7 @@ void corpse_pile(benchmark::State& state) {
     double e_total = 0, r_total = 0;
     int hits = 0, turn = 0;
     run_counts engine_counts, raw_counts;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         double e = 0, r = 0;
         for (int k = 0; k < 2; ++k) {
             if ((turn + k) % 2 == 0)
@@ -551,7 +551,7 @@ void pile_growth(benchmark::State& state) {
     full.count = 120;
     std::vector<double> engine_growth, raw_growth;
     int hits = 0, turn = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         double t[4] = {};
         for (int k = 0; k < 4; ++k) switch ((turn + k) % 4) {
                 case 0:
@@ -974,7 +974,7 @@ void living_crowd(benchmark::State& state) {
     r.where = state.range(1) == 0 ? crowd_place::one_spot : crowd_place::spread;
     double e_total = 0, r_total = 0;
     int turn = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         crowd_run e, x;
         for (int k = 0; k < 2; ++k) {
             if ((turn + k) % 2 == 0)
@@ -1026,7 +1026,7 @@ void crowd_growth(benchmark::State& state) {
     const int counts[] = {10, 100, 200};
     std::vector<double> e_double, r_double, e_linear, r_linear;
     int turn = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         double t[2][3] = {};
         for (int k = 0; k < 6; ++k) {
             int job = (turn + k) % 6, side = job / 3, c = job % 3;

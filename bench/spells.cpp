@@ -53,7 +53,7 @@ void busiest_spell_scene(benchmark::State& state, bool drawn) {
         return true;
     }();
     (void)registered;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         auto p = std::make_unique<preview>(drawn);
         state.ResumeTiming();
