@@ -94,8 +94,10 @@ vec2 ragdoll_at(const crowd& c, int i) {
             return {f * 0.8f, 3.0f};
         case arrangement::arriving:
             return {4.0f + static_cast<float>(i % 5) * 0.1f, 3.0f};
-        default:
-            return {static_cast<float>(i % 20) * 2.0f, 3.0f + static_cast<float>(i / 20) * 3.0f};
+        default: {
+            const int row = i / 20;  // twenty to a row
+            return {static_cast<float>(i % 20) * 2.0f, 3.0f + static_cast<float>(row) * 3.0f};
+        }
     }
 }
 // The step a ragdoll comes into the world: all at once, or one every other step (25 a
@@ -103,8 +105,8 @@ vec2 ragdoll_at(const crowd& c, int i) {
 int ragdoll_step(const crowd& c, int i) { return c.where == arrangement::arriving ? 2 * i : 0; }
 
 vec2 brick_at(int i) {
-    return {-14.0f + static_cast<float>(i % 10) * 0.5f,
-            0.125f + static_cast<float>(i / 10) * 0.25f};
+    const int row = i / 10;  // ten to a row
+    return {-14.0f + static_cast<float>(i % 10) * 0.5f, 0.125f + static_cast<float>(row) * 0.25f};
 }
 vec2 arrow_start(int i) { return {-8.0f, 2.0f + static_cast<float>(i % 20) * 0.25f}; }
 vec2 arrow_speed(int i) {
@@ -823,7 +825,7 @@ struct raw_crowd {
             d.bullet = true;
             d.enabled = false;
             d.angularDamping = 0.05f;
-            d.userData.pointer = static_cast<std::uintptr_t>(i + 1);
+            d.userData.pointer = static_cast<std::uintptr_t>(i) + 1;
             b2Body* a = world.CreateBody(&d);
             listener.met.push_back(false);
             b2PolygonShape head;

@@ -73,6 +73,7 @@ bool& king::isRemoveAllGameos = battle::isRemoveAllGameos;
 levelStatics& king::currentLevelStatics = battle::statics;
 
 void king::reset() {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): a type in braces cannot be parenthesised
 #define KING_RESET(type, name, value) name = type{value};
     KING_STATICS(KING_RESET)
 #undef KING_RESET
