@@ -42,6 +42,7 @@ BENCHMARK(per_frame_behaviours)->Unit(benchmark::kMicrosecond);
 
 void plain_virtual_calls(benchmark::State& state) {
     std::vector<std::unique_ptr<plain_base>> items;
+    items.reserve(count);
     for (int i = 0; i < count; ++i) items.push_back(std::make_unique<plain>());
     for ([[maybe_unused]] auto _ : state) {
         for (auto& p : items) {

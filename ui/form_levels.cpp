@@ -67,7 +67,7 @@ void form_levels::init() {
                 if (king* k = king::local.get()) k->_selectLevel(target);
                 king::globalButtonClick();
             });
-        levels.push_back(std::move(it));
+        levels.push_back(it);
     }
     lay_out_buttons(*content, *templ);
     templ->owner_scene().destroy_now(*templ);
