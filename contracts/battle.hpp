@@ -16,15 +16,15 @@ class unit_contract;
 class gameo;
 
 struct battle {
-    static engine::handle<unit_contract> castle;        // king::currentCastle
-    static engine::handle<unit_contract> guard;         // king::currentGuard
-    static int unlockedLevel;                           // king::unlockedLevel
-    static int currentGlobalLevelID;                    // king::currentGlobalLevelID
-    static bool isGame;                                 // king::isGame
-    static bool isPause;                                // king::isPause
-    static levelStatics statics;                        // king::currentLevelStatics
+    static engine::handle<unit_contract> castle;       // king::currentCastle
+    static engine::handle<unit_contract> guard;        // king::currentGuard
+    static int unlockedLevel;                          // king::unlockedLevel
+    static int currentGlobalLevelID;                   // king::currentGlobalLevelID
+    static bool isGame;                                // king::isGame
+    static bool isPause;                               // king::isPause
+    static levelStatics statics;                       // king::currentLevelStatics
     static std::vector<engine::handle<gameo>> gameos;  // king::gameos
-    static bool isRemoveAllGameos;                      // king::isRemoveAllGameos
+    static bool isRemoveAllGameos;                     // king::isRemoveAllGameos
     // The controller, which runs what must outlive the effect that started it.
     static engine::handle<engine::behaviour> runner;
 
