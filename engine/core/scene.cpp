@@ -25,7 +25,8 @@ std::string describe_component(const component* c) {
 
 // Points the game clock's readers at the current scene's clock.
 [[maybe_unused]] const bool clock_source_set = [] {
-    time::set_source([]() -> game_clock* { return current_scene ? &current_scene->clock() : nullptr; });
+    time::set_source(
+        []() -> game_clock* { return current_scene ? &current_scene->clock() : nullptr; });
     return true;
 }();
 

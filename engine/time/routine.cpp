@@ -1,6 +1,6 @@
-#include "engine/time/routine_scheduler.hpp"
-
 #include <algorithm>
+
+#include "engine/time/routine_scheduler.hpp"
 
 namespace engine {
 namespace {
