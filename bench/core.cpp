@@ -93,7 +93,7 @@ void read_every_record(benchmark::State& state) {
     for (const char* folder : {"", "units", "weabons", "effects", "prefabs", "prefabs/ui", "scenes",
                                "lvls", "items", "clips", "sounds", "spells"})
         for (std::string& p : assets::list(folder)) paths.push_back(std::move(p));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         assets::clear_cache();
         for (const std::string& p : paths) benchmark::DoNotOptimize(assets::record(p));
     }
