@@ -50,6 +50,9 @@ bool write_run_report(const app::session& run, const app::options& opt,
 
 }  // namespace
 
+// Every fault of the input is handled where it happens; anything else that escapes is a
+// programming error, which std::terminate reports.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
     app::startup_timer startup;
     int exit_code = 0;

@@ -102,7 +102,7 @@ namespace {
 void mix(std::uint64_t& h, const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < n; ++i) {
-        h ^= p[i];
+        h ^= p[i];  // NOLINT(clang-analyzer-core.uninitialized.Assign): every byte is set
         h *= 1099511628211ull;  // FNV-1a
     }
 }

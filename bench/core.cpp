@@ -33,7 +33,7 @@ void per_frame_behaviours(benchmark::State& state) {
     scene s;
     for (int i = 0; i < count; ++i) s.create("o").add_component<ticker>();
     s.step(1.0 / 60);
-    for (auto _ : state) s.step(1.0 / 60);
+    for ([[maybe_unused]] auto _ : state) s.step(1.0 / 60);
     state.counters["ns_per_behaviour"] = benchmark::Counter(
         static_cast<double>(count),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -42,8 +42,9 @@ BENCHMARK(per_frame_behaviours)->Unit(benchmark::kMicrosecond);
 
 void plain_virtual_calls(benchmark::State& state) {
     std::vector<std::unique_ptr<plain_base>> items;
+    items.reserve(count);
     for (int i = 0; i < count; ++i) items.push_back(std::make_unique<plain>());
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         for (auto& p : items) {
             plain_base* target = p.get();
             benchmark::DoNotOptimize(target);
@@ -77,7 +78,7 @@ void instantiate_and_destroy_prefab(benchmark::State& state) {
         last = &o;
     }
     scene s;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         object& copy = instantiate(p);
         s.destroy_now(copy);
         s.step(0);  // frees the memory at the frame's end, as in play
@@ -92,7 +93,7 @@ void read_every_record(benchmark::State& state) {
     for (const char* folder : {"", "units", "weabons", "effects", "prefabs", "prefabs/ui", "scenes",
                                "lvls", "items", "clips", "sounds", "spells"})
         for (std::string& p : assets::list(folder)) paths.push_back(std::move(p));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         assets::clear_cache();
         for (const std::string& p : paths) benchmark::DoNotOptimize(assets::record(p));
     }

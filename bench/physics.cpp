@@ -94,8 +94,10 @@ vec2 ragdoll_at(const crowd& c, int i) {
             return {f * 0.8f, 3.0f};
         case arrangement::arriving:
             return {4.0f + static_cast<float>(i % 5) * 0.1f, 3.0f};
-        default:
-            return {static_cast<float>(i % 20) * 2.0f, 3.0f + static_cast<float>(i / 20) * 3.0f};
+        default: {
+            const int row = i / 20;  // twenty to a row
+            return {static_cast<float>(i % 20) * 2.0f, 3.0f + static_cast<float>(row) * 3.0f};
+        }
     }
 }
 // The step a ragdoll comes into the world: all at once, or one every other step (25 a
@@ -103,8 +105,8 @@ vec2 ragdoll_at(const crowd& c, int i) {
 int ragdoll_step(const crowd& c, int i) { return c.where == arrangement::arriving ? 2 * i : 0; }
 
 vec2 brick_at(int i) {
-    return {-14.0f + static_cast<float>(i % 10) * 0.5f,
-            0.125f + static_cast<float>(i / 10) * 0.25f};
+    const int row = i / 10;  // ten to a row
+    return {-14.0f + static_cast<float>(i % 10) * 0.5f, 0.125f + static_cast<float>(row) * 0.25f};
 }
 vec2 arrow_start(int i) { return {-8.0f, 2.0f + static_cast<float>(i % 20) * 0.25f}; }
 vec2 arrow_speed(int i) {
@@ -426,7 +428,7 @@ void battle_scene(benchmark::State& state) {
     totals t;
     int engine_hits = 0, raw_hits = 0, loose_hits = 0;
     int turn = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         double e = 0, l = 0, r = 0;
         for (int k = 0; k < 3; ++k) switch ((turn + k) % 3) {
                 case 0:
@@ -492,7 +494,7 @@ void corpse_pile(benchmark::State& state) {
     double e_total = 0, r_total = 0;
     int hits = 0, turn = 0;
     run_counts engine_counts, raw_counts;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         double e = 0, r = 0;
         for (int k = 0; k < 2; ++k) {
             if ((turn + k) % 2 == 0)
@@ -551,7 +553,7 @@ void pile_growth(benchmark::State& state) {
     full.count = 120;
     std::vector<double> engine_growth, raw_growth;
     int hits = 0, turn = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         double t[4] = {};
         for (int k = 0; k < 4; ++k) switch ((turn + k) % 4) {
                 case 0:
@@ -823,7 +825,7 @@ struct raw_crowd {
             d.bullet = true;
             d.enabled = false;
             d.angularDamping = 0.05f;
-            d.userData.pointer = static_cast<std::uintptr_t>(i + 1);
+            d.userData.pointer = static_cast<std::uintptr_t>(i) + 1;
             b2Body* a = world.CreateBody(&d);
             listener.met.push_back(false);
             b2PolygonShape head;
@@ -974,7 +976,7 @@ void living_crowd(benchmark::State& state) {
     r.where = state.range(1) == 0 ? crowd_place::one_spot : crowd_place::spread;
     double e_total = 0, r_total = 0;
     int turn = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         crowd_run e, x;
         for (int k = 0; k < 2; ++k) {
             if ((turn + k) % 2 == 0)
@@ -1026,7 +1028,7 @@ void crowd_growth(benchmark::State& state) {
     const int counts[] = {10, 100, 200};
     std::vector<double> e_double, r_double, e_linear, r_linear;
     int turn = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         double t[2][3] = {};
         for (int k = 0; k < 6; ++k) {
             int job = (turn + k) % 6, side = job / 3, c = job % 3;

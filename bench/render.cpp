@@ -80,7 +80,7 @@ void busy_frame_offscreen(benchmark::State& state) {
     }
     f.s.step(1.0 / 60);  // wakes everything; the frame below is the same frame redrawn
     double build = 0, submit = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         f.display->render(f.s);
         build += f.display->stats().build_seconds;
         submit += f.display->stats().submit_seconds;

@@ -11,9 +11,9 @@
 #include "engine/assets/assets.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
+#include "engine/media/register.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/display.hpp"
-#include "engine/media/register.hpp"
 #include "engine/time/random.hpp"
 #include "game/king.hpp"
 #include "program/program.hpp"
@@ -55,7 +55,7 @@ void busiest_spell_scene(benchmark::State& state, bool drawn) {
         return true;
     }();
     (void)registered;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         auto p = std::make_unique<preview>(drawn);
         state.ResumeTiming();

@@ -139,6 +139,7 @@ bool first_frame(int runs) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a benchmark that fails may end at std::terminate
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::atoi(argv[1]) : 5;
     if (runs <= 0) {

@@ -52,7 +52,7 @@ void set(benchmark::State& state) {
     if (!fixture.store().persistent()) state.SkipWithError("no file store");
     std::int32_t value = 0;
     int k = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         fixture.store().set(keys[k], ++value);
         k = k + 1 == key_count ? 0 : k + 1;
     }
@@ -69,7 +69,7 @@ void set_latency(benchmark::State& state) {
     constexpr int sets = 20000;
     std::vector<double> us;
     us.reserve(sets);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         us.clear();
         for (int i = 0; i < sets; ++i) {
             const auto start = std::chrono::steady_clock::now();
@@ -97,7 +97,7 @@ void set_while_locked(benchmark::State& state) {
     std::vector<double> us;
     double landed_ms = 0;
     bool all_landed = false;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         sqlite3* other = nullptr;
         sqlite3_open(fixture.file().c_str(), &other);
         if (sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -139,7 +139,7 @@ void get(benchmark::State& state) {
     if (!fixture.store().persistent()) state.SkipWithError("no file store");
     for (int k = 0; k < key_count; ++k) fixture.store().set(keys[k], k * 100);
     int k = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(fixture.store().get(keys[k]));
         k = k + 1 == key_count ? 0 : k + 1;
     }

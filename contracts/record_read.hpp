@@ -112,6 +112,8 @@ public:
     }
     record_members(const record_members&) = delete;
     record_members& operator=(const record_members&) = delete;
+    // Only an allocation can fail here, and that ends the program either way.
+    // NOLINTNEXTLINE(bugprone-exception-escape)
     ~record_members() {
         if (!ok_) return;
         for (auto it = j_.begin(); it != j_.end(); ++it) {

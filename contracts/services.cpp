@@ -190,7 +190,7 @@ outcome show_tip(const std::string& text) {
     return s.show(screen::form_toolTip);
 }
 
-void after_interstitial(const std::string& where, std::function<void()> next) {
+void after_interstitial(const std::string& where, const std::function<void()>& next) {
     if (done(ads().interstitial_break(where, next))) return;
     if (next) next();
 }

@@ -158,7 +158,7 @@ int null_warnings();
 outcome show_tip(const std::string& text);
 
 // `next` after the interstitial due at this break, or at once when none shows.
-void after_interstitial(const std::string& where, std::function<void()> next);
+void after_interstitial(const std::string& where, const std::function<void()>& next);
 
 // Every service back to its null implementation, every first-call warning armed again.
 void reset();

@@ -37,9 +37,12 @@ public:
     static void install(GameServicesPlatform* client);
 
     virtual bool IsAuthenticated() const { return false; }
+    // The callbacks come by value: a client keeps them until the platform answers.
     virtual void LoadScores(const std::string& /*leaderboard*/,
+                            // NOLINTNEXTLINE(performance-unnecessary-value-param)
                             std::function<void(const std::vector<tick>&)> /*done*/) {}
     virtual void ReportScore(int /*value*/, const std::string& /*leaderboard*/,
+                             // NOLINTNEXTLINE(performance-unnecessary-value-param)
                              std::function<void(const std::string&)> /*done*/) {}
     virtual void UnlockAchievement(const std::string& /*achievement*/) {}
     virtual void ShowLeaderboardUI() {}

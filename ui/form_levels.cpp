@@ -67,7 +67,7 @@ void form_levels::init() {
                 if (king* k = king::local().get()) k->_selectLevel(target);
                 king::globalButtonClick();
             });
-        levels.push_back(std::move(it));
+        levels.push_back(it);
     }
     lay_out_buttons(*content, *templ);
     templ->owner_scene().destroy_now(*templ);
@@ -84,7 +84,9 @@ void form_levels::lay_out_buttons(engine::object& content, const engine::object&
     auto* view_rect = sv->owner().get_component<engine::ui_rect>();
     engine::object* viewport = content.parent();
     auto* port_rect = viewport ? viewport->get_component<engine::ui_rect>() : view_rect;
-    engine::vec2 page = (port_rect ? port_rect : view_rect)->canvas_rect().size;
+    const engine::ui_rect* page_rect = port_rect ? port_rect : view_rect;
+    if (!page_rect) return;
+    engine::vec2 page = page_rect->canvas_rect().size;
     if (page.x <= 0 || page.y <= 0) return;
     // Pages sit stage_step of the scroll range apart: the range is page / stage_step.
     content_rect->anchor_min = {0, 0};

@@ -18,7 +18,7 @@ public:
 
     engine::vec2 localpos() const { return m_localPos; }
     float localrot() const { return m_localRot; }
-        // Hangs the object on t with the authored pose. The local scale is kept, so the visual
+    // Hangs the object on t with the authored pose. The local scale is kept, so the visual
     // takes the holder's size and mirroring.
     void parent(engine::object* t);
 };

@@ -14,6 +14,7 @@ namespace engine::assets_detail {
 // anything walks it.
 constexpr int max_nesting = 256;
 
+// NOLINTNEXTLINE(bugprone-exception-escape): the JSON member's destructor frees, never throws
 struct asset_file {
     nlohmann::json doc;  // null when it could not be read
     std::string fault;   // empty when it could

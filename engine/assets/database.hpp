@@ -33,6 +33,7 @@ struct database {
     // Waits for the scene and the files being read ahead and forgets every record and prefab.
     void forget();
 
+    // NOLINTNEXTLINE(bugprone-exception-escape): the JSON member's destructor frees, never throws
     struct record_entry {
         nlohmann::json doc;
         bool ok = false;

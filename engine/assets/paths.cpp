@@ -72,7 +72,7 @@ std::filesystem::path find_default_root() {
             std::filesystem::is_directory(installed / "scenes", ec))
             return installed.lexically_normal();
 #endif
-    for (auto start : starts)
+    for (const auto& start : starts)
         for (auto dir = start; !dir.empty(); dir = dir.parent_path()) {
             if (std::filesystem::is_directory(dir / "assets" / "scenes", ec)) return dir / "assets";
             if (dir == dir.parent_path()) break;

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/json_read.hpp"
-#include "engine/core/context.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/audio/sound_read.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/math.hpp"
 
 namespace engine {

@@ -195,6 +195,7 @@ private:
     // writing back the same pose keeps the cached matrix.
     template <class T>
     void store(T& field, const T& value) {
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bits are what counts here
         if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
         field = value;
         moved();

@@ -96,6 +96,7 @@ std::vector<object*> instantiate_children(const object& container, scene& target
     copy_map map;
     std::vector<std::pair<const component*, component*>> pairs;
     std::vector<std::unique_ptr<object>> trees;
+    trees.reserve(static_cast<std::size_t>(container.child_count()));
     for (int i = 0; i < container.child_count(); ++i)
         trees.push_back(prefab_access::clone(*container.child(i), target, map, pairs));
     for (auto& [from, to] : pairs) copy_fields(*from, *to, map);

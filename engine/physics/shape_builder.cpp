@@ -125,6 +125,7 @@ bool convex_pieces(std::span<const vec2> p, int max_vertices,
     // ...then joined back while the result stays convex and small enough for Box2D.
     auto convex_ids = [&](const std::vector<int>& ids) {
         std::vector<vec2> v;
+        v.reserve(ids.size());
         for (int id : ids) v.push_back(p[static_cast<std::size_t>(id)]);
         return is_convex(v);
     };
@@ -143,6 +144,7 @@ bool convex_pieces(std::span<const vec2> p, int max_vertices,
     }
     for (auto& ids : parts) {
         std::vector<vec2> v;
+        v.reserve(ids.size());
         for (int id : ids) v.push_back(p[static_cast<std::size_t>(id)]);
         pieces.push_back(std::move(v));
     }

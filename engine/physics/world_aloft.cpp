@@ -97,9 +97,11 @@ float world_state::field_pull(const std::vector<b2Body*>& group, const b2AABB& b
 
 bool world_state::clear_ahead(const std::vector<b2Body*>& group, std::uint32_t meets,
                               float seconds) {
+    if (group.empty()) return true;
     // How far any point of the group can get: its fastest point's speed, and gravity.
     float speed = 0;
-    b2AABB box;
+    b2AABB box;  // the first body's, then grown by the others'
+    box.lowerBound = box.upperBound = b2Vec2(0, 0);
     for (std::size_t i = 0; i < group.size(); ++i) {
         b2Body* x = group[i];
         const rigidbody* own = rigidbody_of(x);

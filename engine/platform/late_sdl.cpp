@@ -52,11 +52,11 @@ void* entry(const library& lib, const char* name) {
 
 // Defines `name` with the parameters `params` to call the library's own with `args`;
 // `failed` is what it returns when the library or the function is missing.
-#define ARROWKEEP_LATE(lib, ret, name, params, args, failed)                             \
-    extern "C" ret SDLCALL name params {                                                 \
-        static const auto real = reinterpret_cast<decltype(&name)>(entry(lib(), #name)); \
-        if (!real) return failed;                                                        \
-        return real args;                                                                \
+#define ARROWKEEP_LATE(lib, ret, name, params, args, failed)                               \
+    extern "C" ret SDLCALL name params {                                                   \
+        static const auto real = reinterpret_cast<decltype(&(name))>(entry(lib(), #name)); \
+        if (!real) return failed;                                                          \
+        return real args;                                                                  \
     }
 
 extern "C" const char* SDLCALL SDL_GetError(void) {

@@ -320,9 +320,9 @@ color display::pixel(int x, int y) {
     color out = color::clear();
     if (s && x >= 0 && y >= 0 && x < s->w && y < s->h) {
         int row = s->h - 1 - y;
-        const auto* line = static_cast<const Uint8*>(s->pixels) + row * s->pitch;
+        const auto* line = static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t{row} * s->pitch;
         Uint32 value = 0;
-        SDL_memcpy(&value, line + x * 4, 4);
+        SDL_memcpy(&value, line + std::ptrdiff_t{x} * 4, 4);
         Uint8 r, g, b, a;
         SDL_GetRGBA(value, s->format, &r, &g, &b, &a);
         out = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};

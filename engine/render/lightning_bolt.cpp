@@ -24,7 +24,7 @@ void lightning_bolt::on_update() {
 
 void lightning_bolt::rejag() {
     int n = std::max(1, segments);
-    offsets_.assign(static_cast<std::size_t>(n + 1), 0.0f);
+    offsets_.assign(static_cast<std::size_t>(n) + 1, 0.0f);
     // A random walk pulled back to the line at both ends looks like a discharge, where
     // independent offsets look like noise.
     float walk = 0;

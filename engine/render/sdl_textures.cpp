@@ -192,9 +192,10 @@ const sdl_textures::glyph& sdl_textures::glyph_for(TTF_Font* f, bool bold, int p
                 std::vector<Uint32> framed(static_cast<std::size_t>(fw) * fh, 0);
                 SDL_LockSurface(argb);
                 for (int row = 0; row < g.h; ++row)
-                    SDL_memcpy(&framed[static_cast<std::size_t>(row + top) * fw + left],
-                               static_cast<const Uint8*>(argb->pixels) + row * argb->pitch,
-                               static_cast<std::size_t>(g.w) * 4);
+                    SDL_memcpy(
+                        &framed[static_cast<std::size_t>(row + top) * fw + left],
+                        static_cast<const Uint8*>(argb->pixels) + std::ptrdiff_t{row} * argb->pitch,
+                        static_cast<std::size_t>(g.w) * 4);
                 SDL_UnlockSurface(argb);
                 SDL_Rect at{g.x - left, g.y - top, fw, fh};
                 SDL_UpdateTexture(pages_[static_cast<std::size_t>(g.page)].texture, &at,

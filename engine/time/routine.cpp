@@ -1,7 +1,7 @@
-#include "engine/time/routine_scheduler.hpp"
-
 #include <algorithm>
 #include <atomic>
+
+#include "engine/time/routine_scheduler.hpp"
 
 namespace engine {
 

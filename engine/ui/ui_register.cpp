@@ -1,5 +1,6 @@
-#include "engine/core/registry.hpp"
 #include "engine/ui/ui_register.hpp"
+
+#include "engine/core/registry.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_canvas.hpp"
 #include "engine/ui/ui_image.hpp"

@@ -46,7 +46,7 @@ TEST(frame_timer, an_hour_of_frames_takes_no_more_room_than_the_first) {
         timer.add(3.0 + frame % 11 * 0.2, parts);
     }
     EXPECT_EQ(timer.footprint(), first);
-    EXPECT_LT(heap_in_use(), heap_before + 16 * 1024) << "the frames went somewhere";
+    EXPECT_LT(heap_in_use(), heap_before + std::size_t{16} * 1024) << "the frames went somewhere";
     EXPECT_LT(first, 512u * 1024) << "a fixed room, but a small one";
     EXPECT_EQ(timer.summary()["frames"], 60 * 3600 + 1);
 }

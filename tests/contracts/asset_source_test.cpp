@@ -36,6 +36,8 @@ struct counted_record {
 int counted_record::alive = 0;
 
 TEST(cached_record, the_copies_it_replaced_are_let_go_and_the_current_one_is_kept) {
+    // A copy, since the root is set to another folder below.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const fs::path previous = engine::assets::root();
     const fs::path dir =
         fs::temp_directory_path() / ("arrowkeep-records-" + std::to_string(::getpid()));

@@ -2,6 +2,8 @@
 // The market's screens in the game's test world: small trees with the child names the screens
 // look up, a catalogue written per test, and the recording tool tip of the game fixture.
 
+#include <utility>
+
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_text.hpp"
@@ -27,9 +29,10 @@ inline json text_node(const std::string& name) {
     return node(name, json::array({{{"type", "ui_text"}}}));
 }
 inline json button_node(const std::string& name, json children = json::array()) {
-    return node(name, json::array({{{"type", "ui_image"}}, {{"type", "ui_button"}}}), children);
+    return node(name, json::array({{{"type", "ui_image"}}, {{"type", "ui_button"}}}),
+                std::move(children));
 }
-inline json scroll_of(json tile) {
+inline json scroll_of(const json& tile) {
     return node(
         "Scroll View", json::array(),
         json::array({node("Viewport", json::array(),

@@ -13,8 +13,12 @@
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "engine/ui/ui_scroll_view.hpp"
+#include "program/program.hpp"
 #include "program/view_register.hpp"
 #include "ui/form.hpp"
+#include "ui/form_levels.hpp"
 #include "ui/form_screens.hpp"
 
 using namespace game;
@@ -376,6 +380,23 @@ TEST_F(forms, the_kind_of_a_screen_is_read_from_its_asset) {
     EXPECT_EQ(cap.count(engine::log_level::error), 1);
     engine::assets::set_root(ARROWKEEP_SOURCE_DIR "/assets");
     std::filesystem::remove_all(dir);
+}
+
+// A level list whose scroll view and viewport carry no rect of their own has no page to lay
+// its buttons out on: it keeps the buttons where the template put them.
+TEST_F(forms, a_level_list_without_a_page_rect_builds_its_buttons_unplaced) {
+    game::register_components();
+    engine::assets::set_root(ARROWKEEP_SOURCE_DIR "/assets");
+    engine::object& root = s.create("levels", &ui);
+    engine::object& view = s.create("Scroll View", &root);
+    view.add_component<engine::ui_scroll_view>();
+    engine::object& port = s.create("Viewport", &view);
+    engine::object& content = s.create("Content", &port);
+    content.add_component<engine::ui_rect>();
+    s.create("level", &content).add_component<engine::ui_rect>();
+    auto& list = root.add_component<form_levels>();
+    list.init();
+    EXPECT_EQ(content.child_count(), engine::assets::count("lvls"));
 }
 
 }  // namespace

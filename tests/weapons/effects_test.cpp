@@ -58,7 +58,8 @@ TEST_F(feedback, a_mixer_fires_the_effects_its_mode_picks) {
     for (const row& r : rows) {
         mixer m;
         m.mode = r.mode;
-        for (int k = 0; k < r.count; ++k) m.effects.push_back(kick(std::pow(10.0f, k)));
+        for (int k = 0; k < r.count; ++k)
+            m.effects.push_back(kick(std::pow(10.0f, static_cast<float>(k))));
         CameraShocker::velocity() = {};
         m.apply();
         EXPECT_FLOAT_EQ(CameraShocker::velocity().x, r.expected)
@@ -69,7 +70,7 @@ TEST_F(feedback, a_mixer_fires_the_effects_its_mode_picks) {
 TEST_F(feedback, a_random_mixer_fires_exactly_one_effect_and_reaches_each_in_time) {
     mixer m;
     m.mode = mixer_mode::random;
-    for (int k = 0; k < 3; ++k) m.effects.push_back(kick(std::pow(10.0f, k)));
+    for (int k = 0; k < 3; ++k) m.effects.push_back(kick(std::pow(10.0f, static_cast<float>(k))));
     std::set<float> seen;
     for (int n = 0; n < 60; ++n) {
         CameraShocker::velocity() = {};

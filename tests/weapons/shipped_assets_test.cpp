@@ -166,7 +166,7 @@ TEST_F(shipped, the_check_names_the_part_a_unit_or_a_blade_lacks) {
                      json components = json::array()) {
         return json{{"name", name}, {"components", components}, {"children", children}};
     };
-    auto body = [&](std::vector<std::string> parts) {
+    auto body = [&](const std::vector<std::string>& parts) {
         json children = json::array();
         for (const auto& p : parts) children.push_back(object(p));
         return object("root", children);

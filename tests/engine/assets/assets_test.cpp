@@ -497,7 +497,7 @@ TEST_F(assets_fixture, every_check_of_a_prefix_runs_and_one_added_again_replaces
     write("checked/one", "{}");
     write("checked/deeper/two", "{}");
     std::vector<std::string> seen;
-    auto note = [&seen](std::string who) {
+    auto note = [&seen](const std::string& who) {
         return
             [&seen, who](std::string_view path) { seen.push_back(who + " " + std::string(path)); };
     };

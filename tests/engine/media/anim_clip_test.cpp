@@ -210,6 +210,8 @@ TEST_F(clip_asset, the_asset_check_reads_clips) {
 // The example clips and sounds that ship with the game.
 TEST(shipped_assets, every_clip_and_sound_passes_the_asset_check) {
     register_anim_components();
+    // A copy, since the root is set to another folder below.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     auto previous = assets::root();
     assets::set_root(std::filesystem::path(ARROWKEEP_SOURCE_DIR) / "assets");
     EXPECT_GE(assets::count("clips"), 2);

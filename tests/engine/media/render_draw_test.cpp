@@ -124,7 +124,8 @@ TEST(draw_batches, a_big_batch_holds_back_only_what_lies_on_one_of_its_shapes) {
         p.rect({x, 0}, {x + 280, 200}, media_test::red);
         for (int g = 0; g < 100; ++g) {
             const float gx = x + 10 + static_cast<float>(g % 25) * 4;
-            const float gy = 10 + static_cast<float>(g / 25) * 6;
+            const int line = g / 25;
+            const float gy = 10 + static_cast<float>(line) * 6;
             p.image(glyph, {gx, gy}, {gx + 4, gy + 5}, engine::color::white());
         }
         // Beside the label, touching its last glyph's edge: touching covers no pixel.
@@ -314,7 +315,7 @@ TEST(draw_geometry, an_image_splits_along_its_top_left_to_bottom_right_diagonal)
             ASSERT_GE(tl, 0);
             ASSERT_GE(br, 0);
             for (int t = 0; t < 2; ++t) {
-                auto first = idx.begin() + 3 * t, last = first + 3;
+                auto first = idx.begin() + 3 * std::ptrdiff_t{t}, last = first + 3;
                 EXPECT_NE(std::find(first, last, tl), last) << "triangle " << t;
                 EXPECT_NE(std::find(first, last, br), last) << "triangle " << t;
             }

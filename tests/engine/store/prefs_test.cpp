@@ -400,7 +400,7 @@ TEST(Prefs, BadStoreIsSetAsideAndAFreshOneOpened) {
     const row rows[] = {
         {"garbage bytes", {{"", garbage}}},
         {"garbage with its -wal and -shm", {{"", garbage}, {"-wal", "old wal"}, {"-shm", "shm"}}},
-        {"header then garbage", {{"", std::string("SQLite format 3", 16) + garbage}}},
+        {"header then garbage", {{"", std::string("SQLite format 3\0", 16) + garbage}}},
         {"damaged pages", {{"", damaged_store()}}},
         {"a database without our table", foreign_database(false)},
         {"a crashed database without our table", foreign_database(true)},
@@ -761,7 +761,7 @@ TEST(Prefs, TheWalStaysSmallOverThousandsOfSaves) {
     temp_dir dir;
     const fs::path file = dir.path() / "prefs.sqlite";
     const fs::path wal = file + "-wal";
-    constexpr std::uintmax_t bound = 1024 * 1024;
+    constexpr std::uintmax_t bound = std::uintmax_t{1024} * 1024;
     auto wal_size = [&] {
         std::error_code ec;
         const auto size = fs::file_size(wal, ec);
@@ -906,7 +906,7 @@ TEST(Prefs, ADiskWithLittleRoomForTheWalKeepsSaving) {
     temp_dir dir;
     const fs::path file = dir.path() / "prefs.sqlite";
     small_disk disk;
-    small_disk::wal_room = 100 * 1024;
+    small_disk::wal_room = 100LL * 1024;
     engine::log::capture cap;
     {
         prefs store(file);

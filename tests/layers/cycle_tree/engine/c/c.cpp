@@ -1,2 +1,3 @@
-#include "engine/a/a.hpp"
 #include "engine/c/c.hpp"
+
+#include "engine/a/a.hpp"
