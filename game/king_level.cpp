@@ -80,7 +80,8 @@ int king::promisedGold(std::string_view label) {
 
 void king::playLevel(int i) {
     if (i < 0 || i > maxLevels()) return;
-    currentGlobalLevelID() = static_cast<int>(static_cast<std::uint32_t>(engine::random::next_u64()));
+    currentGlobalLevelID() =
+        static_cast<int>(static_cast<std::uint32_t>(engine::random::next_u64()));
     enemy_spawner* spawner = enemy_spawner::local().get();
     if (spawner) spawner->waves = {};
     currentLevelStatics() = {};

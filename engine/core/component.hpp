@@ -99,8 +99,9 @@ class behaviour : public component {};
 // remember where a kind sits in each type (engine/core/component_cast.hpp), which a virtual
 // base would move. Adding or registering a kind that does not is refused when it compiles.
 template <class T>
-concept plain_component =
-    std::is_base_of_v<component, T> && requires(component* c) { static_cast<T*>(c); };
+concept plain_component = std::is_base_of_v<component, T> && requires(component* c) {
+    static_cast<T*>(c);
+};
 
 // Works out from the declarations of T which update lists it needs: a class that never
 // declares on_update is never called every frame.

@@ -10,7 +10,9 @@ namespace {
 std::atomic<routine_book_finder> find_book{nullptr};
 }  // namespace
 
-void set_routine_book_finder(routine_book_finder f) { find_book.store(f, std::memory_order_release); }
+void set_routine_book_finder(routine_book_finder f) {
+    find_book.store(f, std::memory_order_release);
+}
 
 routine_book& current_routine_book() {
     // Before the core has said where the context's is (while the program starts): time's own.

@@ -56,7 +56,8 @@ protected:
             items[it->name] = {{"count", it->currentCount},
                                {"selected", it->selected},
                                {"upgrade", it->currentUpgrade()}};
-        return {{"gold", king::gold()}, {"unlocked_level", king::unlockedLevel()}, {"items", items}};
+        return {
+            {"gold", king::gold()}, {"unlocked_level", king::unlockedLevel()}, {"items", items}};
     }
 
     fs::path data_, previous_root_;

@@ -71,7 +71,8 @@ TEST_F(check_hook, reaching_through_an_empty_or_stale_handle_is_a_checked_error)
     }
 }
 
-TEST_F(check_hook, using_an_object_that_has_been_destroyed_is_a_checked_error_and_the_call_goes_on) {
+TEST_F(check_hook,
+       using_an_object_that_has_been_destroyed_is_a_checked_error_and_the_call_goes_on) {
     struct row {
         const char* failure;
         void (*use)(engine::scene& s, engine::object& gone);
