@@ -139,7 +139,7 @@ prefab::prefab(std::string path) : path_(std::move(path)) {
 }
 
 prefab::~prefab() {
-    if (alive_.get() == root_ && !root_->destroyed()) {
+    if (root_ && alive_.get() == root_ && !root_->destroyed()) {
         // The library never runs a frame to free what is destroyed in it.
         scene& lib = root_->owner_scene();
         lib.destroy_now(*root_);
