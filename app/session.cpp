@@ -9,7 +9,7 @@
 
 #include "ads/ad_host.hpp"
 #include "contracts/services.hpp"
-#include "contracts/static_state.hpp"
+#include "contracts/game_state.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/log/log.hpp"
@@ -112,7 +112,7 @@ std::unique_ptr<session> start_run(options& opt, startup_timer& startup, int& ex
     // Input comes first in the frame so every update sees this frame's touches.
     run->input.emplace(opt.headless ? engine::input_source::scripted : engine::input_source::sdl);
     // The game starts afresh with the scene, in a state of its own that goes after the scene.
-    game::static_state::reset_all();
+    game::renew_own_game();
     run->game.emplace();
     engine::scene& world = run->world.emplace();
     run->physics.emplace(world);

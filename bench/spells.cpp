@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "contracts/game_state.hpp"
-#include "contracts/static_state.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/log/log.hpp"
@@ -30,7 +29,7 @@ struct preview {
     std::unique_ptr<engine::display> screen;
 
     explicit preview(bool drawn) {
-        game::static_state::reset_all();
+        game::renew_own_game();
         engine::random::seed(1);
         if (drawn) {
             screen = engine::display::open_offscreen(1280, 720);

@@ -26,6 +26,10 @@ private:
     engine::parts* before_;
 };
 
+// Starts the context's own game state afresh: the one played while no `game::state` is
+// installed (the program does this before it builds its scene).
+inline void renew_own_game() { engine::context::current().renew_own_game(); }
+
 // The part of type T of the game being played.
 template <class T>
 T& part() {

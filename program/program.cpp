@@ -13,7 +13,7 @@
 #include "ads/king_ads.hpp"
 #include "contracts/data.hpp"
 #include "contracts/gain.hpp"
-#include "contracts/static_state.hpp"
+#include "contracts/game_state.hpp"
 #include "contracts/unit_contract.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/registry.hpp"

@@ -19,7 +19,6 @@
 #include "contracts/level.hpp"
 #include "contracts/meta.hpp"
 #include "contracts/perom.hpp"
-#include "contracts/static_state.hpp"
 #include "game/game_fixture.hpp"
 #include "pool/audio_object.hpp"
 #include "pool/music.hpp"
@@ -115,7 +114,7 @@ TEST(game_state, what_one_game_writes_another_never_sees) {
 
 TEST(game_state, the_one_reset_starts_the_contexts_own_game_afresh) {
     for (const auto& v : kept_values()) v.change();
-    static_state::reset_all();
+    renew_own_game();
     for (const auto& v : kept_values()) EXPECT_TRUE(v.at_default()) << v.name;
 }
 
@@ -139,7 +138,7 @@ TEST(game_state, the_runs_options_outlive_a_game) {
         game::state fresh;
         EXPECT_EQ(level::path_of(7), "test_levels/parade");
     }
-    static_state::reset_all();
+    renew_own_game();
     EXPECT_EQ(level::path_of(7), "test_levels/parade");
     level::play_instead(7, "");
     EXPECT_EQ(level::path_of(7), "lvls/7");

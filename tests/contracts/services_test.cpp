@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "contracts/game_state.hpp"
-#include "contracts/static_state.hpp"
 #include "engine/core/context.hpp"
 #include "engine/log/log.hpp"
 
@@ -132,7 +131,7 @@ TEST_F(services_registry, what_is_installed_outlives_a_game_state_and_stays_in_i
         game::state fresh;
         EXPECT_EQ(services::sound().play("click1"), outcome::done) << "in a new game state";
     }
-    static_state::reset_all();
+    renew_own_game();
     EXPECT_EQ(services::sound().play("click1"), outcome::done) << "after the one reset";
     EXPECT_EQ(fake.played, 2);
     {

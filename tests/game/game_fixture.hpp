@@ -28,7 +28,6 @@
 #include "contracts/game_state.hpp"
 #include "contracts/info.hpp"
 #include "contracts/services.hpp"
-#include "contracts/static_state.hpp"
 #include "contracts/unit_contract.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/registry.hpp"
@@ -219,7 +218,7 @@ inline void register_test_kinds() {
 // What the layers below the level flow still keep in statics back to a fresh process, with the
 // services and fakes the tests play with installed. A test starts a game with `test_game`.
 inline void reset_statics() {
-    game::static_state::reset_all();
+    game::renew_own_game();
     // Sound goes through the pool and deaths and new enemies through the level flow as in
     // the program, the player's control is a fake that only counts; every other service is
     // the null one until a test installs its fake.

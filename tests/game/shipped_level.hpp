@@ -46,7 +46,7 @@ private:
 // given) is told the number of every frame played.
 inline json play_shipped_level(int level, float skill, std::uint64_t seed,
                                const std::function<void(int frame)>& each_frame = {}) {
-    game::static_state::reset_all();
+    game::renew_own_game();
     engine::prefs::global().close();  // nothing saved by one level reaches the next
     engine::random::seed(seed);
     game::use_offline_ads(false);

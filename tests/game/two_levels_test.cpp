@@ -24,7 +24,7 @@ protected:
                 if (auto* guard = dynamic_cast<game::unit*>(king::currentGuard().get()))
                     guard->kill();
         });
-        game::static_state::reset_all();
+        game::renew_own_game();
         return out;
     }
     // The same in a game state of its own, made for the level and gone after it.

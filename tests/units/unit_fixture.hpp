@@ -15,7 +15,6 @@
 #include "contracts/game_state.hpp"
 #include "contracts/perom.hpp"
 #include "contracts/services.hpp"
-#include "contracts/static_state.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene.hpp"
@@ -57,12 +56,12 @@ protected:
         engine::assets::set_root(ARROWKEEP_SOURCE_DIR "/assets");
         engine::physics_layers::reset_matrix();
         engine::random::seed(5);
-        static_state::reset_all();
+        renew_own_game();
         services::reset();
         game::install_services();
     }
     ~unit_fixture() override {
-        static_state::reset_all();
+        renew_own_game();
         services::reset();
     }
 
