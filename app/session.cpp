@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ads/ad_host.hpp"
-#include "contracts/services.hpp"
 #include "contracts/game_state.hpp"
+#include "contracts/services.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/log/log.hpp"
