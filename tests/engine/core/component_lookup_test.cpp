@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/scene.hpp"
-#include "engine/log/check.hpp"
 #include "engine/log/log.hpp"
+#include "support/counted_checks.hpp"
 
 using namespace engine;
 
@@ -52,11 +52,9 @@ TEST(component_lookup, finds_each_objects_own_part_of_every_kind_on_every_lookup
     EXPECT_EQ(s.create("bare").get_component<marked>(), nullptr);
 }
 
-std::vector<std::string> caught;
-
 TEST(component_lookup, a_type_with_a_virtual_base_fails_its_check_and_is_still_answered_rightly) {
-    caught.clear();
-    auto previous = check::set_hook([](const std::string& m) { caught.push_back(m); });
+    test_support::counted_checks checks;
+    const std::vector<std::string>& caught = checks.seen();
     log::capture quiet;
     scene s;
     std::vector<twice_marked*> made;
@@ -78,7 +76,6 @@ TEST(component_lookup, a_type_with_a_virtual_base_fails_its_check_and_is_still_a
         }
         if (round == 0) after_first_round = caught.size();
     }
-    check::set_hook(previous);
     // Once for each kind asked for, when the type is first met: the verdict is remembered,
     // the answer never is.
     EXPECT_EQ(after_first_round, 3u);

@@ -15,9 +15,9 @@
 #include "engine/core/prefab.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
-#include "engine/log/check.hpp"
 #include "engine/log/log.hpp"
 #include "engine/time/random.hpp"
+#include "support/counted_checks.hpp"
 
 namespace {
 
@@ -211,11 +211,9 @@ TEST(engine_context, each_context_keeps_its_own_engine_and_the_first_is_intact_a
     EXPECT_FALSE(waiting.running()) << "the first's routine ran in the first's scene";
 }
 
-std::vector<std::string> refused;
-
 TEST(engine_context, an_object_let_go_of_in_another_context_is_refused_and_spares_that_contexts) {
-    refused.clear();
-    auto previous = engine::check::set_hook([](const std::string& m) { refused.push_back(m); });
+    test_support::counted_checks checks;
+    const std::vector<std::string>& refused = checks.seen();
     engine::log::capture quiet;
     engine::context first;
     engine::context second;
@@ -236,12 +234,11 @@ TEST(engine_context, an_object_let_go_of_in_another_context_is_refused_and_spare
         EXPECT_NE(refused[0].find("let go of in a context other than its own"), std::string::npos)
             << refused[0];
     }
-    engine::check::set_hook(previous);
 }
 
 TEST(engine_context, a_context_that_goes_lets_go_of_its_templates_in_itself) {
-    refused.clear();
-    auto previous = engine::check::set_hook([](const std::string& m) { refused.push_back(m); });
+    test_support::counted_checks checks;
+    const std::vector<std::string>& refused = checks.seen();
     engine::context staying;
     engine::context::use in_staying(staying);
     engine::scene here;
@@ -257,7 +254,6 @@ TEST(engine_context, a_context_that_goes_lets_go_of_its_templates_in_itself) {
     }  // its templates go with it, their slots numbered as the first of this scene's
     EXPECT_TRUE(refused.empty()) << (refused.empty() ? "" : refused[0]);
     for (const auto& h : ours) EXPECT_NE(h.get(), nullptr);
-    engine::check::set_hook(previous);
 }
 
 }  // namespace
